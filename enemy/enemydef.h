@@ -1,0 +1,15 @@
+// An enemy definition: packs, animations, programmes and statistics of one kind of enemy.
+#pragma once
+
+#include "../platform/tavu.h"
+
+class CENEMYDEF {
+  public:
+    CENEMYDEF();
+    ~CENEMYDEF();
+    CENEMYDEF(const CENEMYDEF&) = delete;
+    CENEMYDEF& operator=(const CENEMYDEF&) = delete;
+
+    char szEnemyName[32];
+    short nHpMax;
+};

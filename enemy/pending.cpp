@@ -1,0 +1,10 @@
+// Enemies before their rules arrive: inactive slots.
+#include "enemy.h"
+#include "enemydef.h"
+
+CENEMY::CENEMY() : bActive(0), pDef(nullptr), nX10(0), nY10(0), nHp(0) {}
+CENEMY::~CENEMY() {}
+int CENEMY::Step(CBMP*, CHERO*, CTINT*, CANIPACK*, CSHOT**) { return 0; }
+
+CENEMYDEF::CENEMYDEF() : szEnemyName{}, nHpMax(0) {}
+CENEMYDEF::~CENEMYDEF() {}

@@ -1,0 +1,33 @@
+// What the shared parts of the platform layer ask of the backend linked into a program.
+// Game code never includes this.
+#pragma once
+
+#include "types.h"
+
+#include <string>
+
+// Called by PeekMessage before it looks at the queue: turn device events into messages. With
+// bMayWait the backend may give the processor back briefly when nothing is waiting.
+void BackendPump(int bMayWait);
+// A window was created; the real backend opens its device window for it.
+void BackendWindowCreated(HWND hWnd);
+// A data file could not be found or opened.
+void BackendOpenFailed(const char* pszName);
+// The program icon "KIPOICON" was asked for.
+void BackendSetIcon(const char* pszName);
+
+// Shared helpers implemented in platform/ for every backend.
+void QueuePost(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+int QueueEmpty();
+HWND MainWindow();
+void QueueReset();
+
+// Code page 949 <-> UTF-8 (iconv). Bytes that do not convert become U+FFFD / '?'.
+std::string Cp949ToUtf8(const std::string& s);
+std::string Utf8ToCp949(const std::string& s, bool* pOk = nullptr);
+
+// The data file layer: the path on disk for a name as the data writes it ('\' folders, any
+// letter case, code-page-949 bytes). Empty when nothing matches.
+std::string ResolveDataPath(const char* pszName);
+// Forget cached directory listings (after a test writes files).
+void ResetDataPathCache();

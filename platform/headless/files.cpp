@@ -1,0 +1,7 @@
+// Files that could not be opened are logged as events.
+#include "../backend.h"
+#include "state.h"
+
+void BackendOpenFailed(const char* pszName) {
+    headless::Event("open-failed", {{"name", Cp949ToUtf8(pszName ? pszName : "")}});
+}

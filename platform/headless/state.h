@@ -1,0 +1,48 @@
+// The headless machine's state, shared by its device files.
+#pragma once
+
+#include "../display.h"
+#include "../types.h"
+#include "headless.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+struct MACHINE {
+    DWORD nClock = 0;
+    // Keyboard.
+    BYTE abHeld[256] = {0};
+    std::vector<KeyChange> input;
+    size_t nNextInput = 0;
+    // Frames.
+    int nFrame = 0;
+    bool bInFrame = false;
+    int nFrameLimit = 0;
+    std::function<void(int, int)> fnFrameHook;
+    // Display.
+    int nW = 0;
+    int nH = 0;
+    std::vector<std::vector<BYTE>> screens; // buffers
+    std::vector<int> chain;                 // chain[0] visible, then the back screens
+    PALENTRY aShown[256] = {};
+    CDDPALETTE* pShownPal = nullptr;
+    bool bLosePending = false;
+    int nFlips = 0;
+    // Sound.
+    std::string sSong;
+    HWND hSongWnd = nullptr;
+    bool bSongPlaying = false;
+    // Events.
+    std::vector<std::string> events;
+    std::function<void(const std::string&)> fnEventSink;
+};
+
+extern MACHINE gState;
+
+void ApplyInputUpTo(int nFrame);
+void ResetDisplay();
+
+} // namespace headless

@@ -1,0 +1,237 @@
+// The play frame: pacing, the fixed-screen dispatch, scene and normal play, the copy to the
+// screen and the stage-end phase.
+#include "game.h"
+
+#include "../enemy/enemy.h"
+#include "../hero/hero.h"
+#include "../hero/shot.h"
+#include "../res/profile.h"
+#include "../scenery/stage.h"
+#include "../scenery/tint.h"
+#include "../script/dialog.h"
+#include "../sprite/anipack.h"
+
+#include <cstring>
+
+LONG gdwNextFrame = 0;
+int gbWaveStarted = 0;
+
+namespace {
+
+// Rewrites the dialogue items behind the current one so that the scene closes: slide out, take
+// the scene picture down, stop the music, end.
+void SkipScene(CGAME* pGame) {
+    int n = pGame->nDlgPos + 1;
+    auto item = [&](int i) -> DLGITEM* { return (i >= 0 && i < 500) ? &pGame->pDlgItem[i] : nullptr; };
+    if (DLGITEM* p = item(n))
+        p->bKind = 3;
+    if (pGame->pScenePic) {
+        ++n;
+        if (DLGITEM* p = item(n)) {
+            p->bKind = 5;
+            p->nArg = -1;
+            p->achText[0] = 0;
+        }
+    }
+    ++n;
+    if (DLGITEM* p = item(n)) {
+        p->bKind = 6;
+        p->achText[0] = '.';
+    }
+    ++n;
+    if (DLGITEM* p = item(n))
+        p->bKind = 4;
+}
+
+} // namespace
+
+int CGAME::Frame() {
+    LONG nNow = static_cast<LONG>(timeGetTime());
+    if (gdwNextFrame >= nNow)
+        return 1;
+    gdwNextFrame = static_cast<LONG>(static_cast<DWORD>(nNow) + 16u);
+    TavuFrameStart();
+
+    bMidiSkip = 0;
+    if (pFont) {
+        if (gpRgbMap)
+            pFont->SetColor(gpRgbMap->Color(255, 255, 255));
+        pFont->SetBmp(pBmp);
+    }
+
+    if (lpDDS1 && lpDDS1->IsLost() == DDERR_SURFACELOST) {
+        lpDDS1->Restore();
+        return 1;
+    }
+
+    if (!bPlay) {
+        switch (bScreen) {
+        case 1:
+            return Logo();
+        case 2:
+            return Title();
+        case 3:
+            return GameOver();
+        case 4:
+            return StageClear();
+        case 5:
+            return Pause();
+        default:
+            return 1;
+        }
+    }
+
+    if (bScene) {
+        GetKeyState();
+        if (gabKey[DIK_END]) {
+            bPlay = 0;
+            bScreen = 5;
+        }
+        if (gabKey[DIK_ESCAPE]) {
+            bPlay = 0;
+            bScreen = 3;
+            return 1;
+        }
+        if (gabKey[DIK_RETURN] && !gbWaveStarted && nDlgPos > 2)
+            SkipScene(this);
+        if (pScenePic && pBmp)
+            pBmp->Put(0, 0, pScenePic);
+    } else {
+        if (pStage)
+            pStage->FadeStep();
+        if (gabKey[DIK_END]) {
+            bPlay = 0;
+            bScreen = 5;
+        }
+        if (gabKey[DIK_TAB] && pBmp && gpRgbMap) {
+            CDDPALETTE* pPal = gpRgbMap->GetDDPal();
+            pBmp->SavePcx("Tavu.Pcx", pPal);
+        }
+        if (pStage)
+            for (int i = 0; i < 5; ++i)
+                pStage->DrawLayer(pBmp, i);
+        CHERO* pHero = apHero[0];
+        // Without a bound character the hero's step, hit test and drawing are skipped and the
+        // step counts as 0; the keys are still refreshed so that the pause key works.
+        int r = 0;
+        if (pHero)
+            r = pHero->Step();
+        else
+            GetKeyState();
+        if (r < 0) {
+            bPlay = 0;
+            bScreen = 3;
+            return 1;
+        }
+        for (int i = 0; i < 50; ++i) {
+            int nStep = apEnemy[i]->Step(pBmp, pHero, pTintA, pPackTable, apShot);
+            if (nStep == 2) {
+                pHudEnemy = apEnemy[i];
+                nHudTime = 60;
+            } else if (nStep == 3) {
+                bStageEnd = 1;
+            }
+        }
+        if (pHero) {
+            int bHit = pHero->HitByShots(apShot, pPackTable ? pPackTable->pHitTable : nullptr,
+                                         pPackTable);
+            if (!pHero->Draw(pBmp, bHit ? pTintA : pTintB)) {
+                bPlay = 0;
+                bScreen = 3;
+                return 1;
+            }
+        }
+        for (int i = 0; i < 50; ++i)
+            apShot[i]->MoveDraw(pBmp);
+        if (pStage) {
+            for (int i = 5; i < 10; ++i)
+                pStage->DrawLayer(pBmp, i);
+            if (r == 8)
+                pStage->ScrollLayersDown();
+            else if (r == 2)
+                pStage->ScrollLayersUp();
+        }
+        DrawStatus();
+        RunScript("Kipo.O", szRepeat);
+        if (nTick > 60) {
+            gbWaveStarted = 1;
+            if (bStageEnd) {
+                wsprintfA(szScriptName, "%s.\xB3\xA1%d", pszStage, nWave); // "%s.끝%d"
+            } else {
+                EntryNameNum(nWave);
+            }
+            RunScript("Kipo.O", szScriptName);
+            nTick = 0;
+            nWave += 1;
+        }
+        nTick += 1;
+    }
+
+    PlayDialog();
+    CopyToScreen();
+    Flip();
+
+    switch (bStageEnd) {
+    case 1:
+        bStageEnd = 2;
+        nWave = 0;
+        nTick = 0;
+        break;
+    case 10:
+        bPlay = 0;
+        bScreen = 4;
+        nWave = 0;
+        nTick = 0;
+        break;
+    case 20: {
+        int nBlack = gpRgbMap ? gpRgbMap->Color(0, 0, 0) : 0;
+        if (CBmpScrV) {
+            CBmpScrV->Lock();
+            CBmpScrV->Clear(nBlack);
+            CBmpScrV->Unlock();
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (CBmpScrA) {
+                CBmpScrA->Lock();
+                CBmpScrA->Clear(nBlack);
+                CBmpScrA->Unlock();
+            }
+            Flip();
+        }
+        return 0;
+    }
+    default:
+        break;
+    }
+    return 1;
+}
+
+void CGAME::CopyToScreen() {
+    if (!pBmp || !CBmpScrA || !CBmpScrA->Lock())
+        return;
+    CBMPSCR* pScr = CBmpScrA;
+    int nRows = pBmp->nH < 200 ? pBmp->nH : 200;
+    int nFirst = 0;
+    if (gpProfile->bShake && bShake) {
+        // Even counts shift the picture up by two rows; the bottom two rows keep what they held.
+        if ((bShake & 1) == 0)
+            nFirst = 2;
+        --bShake;
+    }
+    for (int y = nFirst; y < nRows; ++y) {
+        int ty = y - nFirst + gpProfile->nFieldY;
+        if (ty < 0 || ty >= pScr->nH || gpProfile->nFieldX + 320 > pScr->nW)
+            continue;
+        memcpy(pScr->ppLine[ty] + gpProfile->nFieldX, pBmp->ppLine[y], 320);
+    }
+    pScr->Unlock();
+}
+
+void CGAME::ReplayMusic() {
+    if (bMidiSkip) {
+        bMidiSkip = 0;
+        return;
+    }
+    if (pMidi)
+        pMidi->Replay(ghWnd);
+}

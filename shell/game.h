@@ -1,0 +1,116 @@
+// The game object: every piece of game state, the state machine and the play frame.
+#pragma once
+
+#include "../platform/tavu.h"
+
+class CKWI;
+class CSCRIPT;
+class CSTAGE;
+class CTINT;
+class CANIPACK;
+class CHERO;
+class CENEMYDEF;
+class CENEMY;
+class CSHOT;
+struct DLGITEM;
+
+class CGAME {
+  public:
+    CGAME();
+    CGAME(const CGAME&) = delete;
+    CGAME& operator=(const CGAME&) = delete;
+
+    // Play frame (shell/frame.cpp).
+    int Frame();
+    void CopyToScreen();
+    void ReplayMusic();
+
+    // Start-up and shut-down (shell/start.cpp).
+    int Start();
+    void Close();
+
+    // Fixed screens (shell/screens.cpp, shell/stageclear.cpp) and the status display.
+    int Logo();
+    int Title();
+    int GameOver();
+    int Pause();
+    int StageClear();
+    void DrawStatus();
+    void PutNumber(int x, int y, int nValue);
+
+    // Scripts (script/run.cpp).
+    int LoadKeywords(const char* pszName);
+    int RunScript(const char* pszFile, const char* pszEntry);
+    int Dispatch(CSCRIPT* pScript, int nClass, int nObject, int nKind, int nMember);
+    void ScriptError(const char* pszFormat, ...);
+    char* EntryName(const char* pszText);
+    char* EntryNameNum(int nNumber);
+
+    // Command handlers of the four script classes.
+    int StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember);
+    int EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember);
+    int DialogCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember);
+    int CharacterCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember);
+
+    // Stage programme (script/stageprog.cpp) and dialogue player (script/dialog.cpp).
+    int NextStage();
+    void PlayDialog();
+
+    BYTE bPlay;
+    BYTE bScreen;
+    BYTE bStageEnd;
+    CMIDI* pMidi;
+    CBMP* pBmp;
+    CTDPL* pFacePack;
+    CTDPL* pScenePack;
+    CTDPL* pSysPack;
+    CHERO* apHero[2];
+    CHERO* apChar[5];
+    CENEMYDEF* apEnemyDef[20];
+    CENEMY* apEnemy[50];
+    tagSSPR* apHudSpr[5];
+    tagSSPR* apDigitSpr[10];
+    CKWI* pKWI;
+    short nClassCharacter, nClassStage, nClassDialog, nClassEnemy;
+    CSTAGE* pStage;
+    DLGITEM* pDlgItem;
+    tagSSPR* pScenePic;
+    int nDlgCount;
+    int nDlgPos;
+    tagSSPR* pFacePic;
+    int nFaceX, nPanelX;
+    int nTypeDelay;
+    BYTE bMidiSkip;
+    BYTE bScene;
+    char aszStage[20][32];
+    char* pszStage;
+    char szScriptName[128];
+    char szRepeat[128];
+    int nStageNo;
+    int nWave;
+    int nTick;
+    CANIPACK* pPackTable;
+    CTINT* pTintA;
+    CTINT* pTintB;
+    CFONT* pFont;
+    CSHOT* apShot[50];
+    BYTE bShake;
+};
+
+// Waits on the millisecond clock: true once the clock (signed) reaches nStart + nDelay.
+bool TimePassed(LONG nStart, LONG nDelay);
+
+// Process-wide state.
+extern HINSTANCE ghInst;
+extern int gnCmdShow;
+extern HWND ghWnd;
+extern CGAME* gpGame;
+extern CRGBMAP* gpRgbMap;
+extern CTRANS* gapTrans[16];
+
+// Frame-private state of the play frame.
+extern LONG gdwNextFrame;
+extern int gbWaveStarted;
+// Status display: the enemy whose gauge is shown and for how many more frames (set by the frame).
+extern CENEMY* pHudEnemy;
+extern int nHudTime;

@@ -1,0 +1,26 @@
+// Hit boxes and hit tables.
+#pragma once
+
+// Edges inclusive, in pixels relative to the drawing origin.
+struct HITBOX {
+    short left;
+    short top;
+    short right;
+    short bottom;
+};
+
+// Two boxes touch when each one's right is not less than the other's left and each one's bottom
+// not less than the other's top.
+inline bool BoxesTouch(const HITBOX& a, const HITBOX& b) {
+    return a.right >= b.left && b.right >= a.left && a.bottom >= b.top && b.bottom >= a.top;
+}
+
+// A hit table indexed by sprite number, kept with its count so no caller reads outside it.
+struct HITTABLE {
+    int nCount = 0;
+    HITBOX* pBox = nullptr;
+    // The box of a sprite number, or null outside the table.
+    const HITBOX* Get(int nSpr) const {
+        return (nSpr >= 0 && nSpr < nCount) ? &pBox[nSpr] : nullptr;
+    }
+};

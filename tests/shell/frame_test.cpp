@@ -1,0 +1,3 @@
+#include "support/game_fixture.h"
+
+TEST_F(HeadlessTest, Placeholder) { EXPECT_TRUE(true); }

@@ -1,0 +1,136 @@
+#include "state.h"
+
+#include "../../enemy/enemy.h"
+#include "../../enemy/enemydef.h"
+#include "../../hero/hero.h"
+#include "../../hero/shot.h"
+#include "../../platform/backend.h"
+#include "../../platform/headless/headless.h"
+#include "../../shell/game.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Quote(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char a[8];
+            snprintf(a, sizeof(a), "\\u%04x", c);
+            out += a;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+class Obj {
+  public:
+    Obj& Num(const char* k, long long v) {
+        Key(k);
+        s += std::to_string(v);
+        return *this;
+    }
+    Obj& Str(const char* k, const std::string& v) {
+        Key(k);
+        s += Quote(v);
+        return *this;
+    }
+    Obj& Raw(const char* k, const std::string& v) {
+        Key(k);
+        s += v;
+        return *this;
+    }
+    std::string Done() { return s + "}"; }
+
+  private:
+    void Key(const char* k) {
+        s += first ? "" : ",";
+        first = false;
+        s += Quote(k) + ":";
+    }
+    std::string s = "{";
+    bool first = true;
+};
+
+std::string HeroJson(const CHERO* h) {
+    if (!h)
+        return "null";
+    return Obj()
+        .Num("nX", h->nX)
+        .Num("nY", h->nY)
+        .Num("nHp", h->nHp)
+        .Num("nHpMax", h->nHpMax)
+        .Num("nMp", h->nMp)
+        .Num("nMpMax", h->nMpMax)
+        .Num("nGp", h->nGp)
+        .Num("nGpMax", h->nGpMax)
+        .Num("nExp", h->nExp)
+        .Num("nExpNext", h->nExpNext)
+        .Num("nLevel", h->nLevel)
+        .Num("nSword", h->nSword)
+        .Num("nMissile", h->nMissile)
+        .Num("nDefence", h->nDefence)
+        .Done();
+}
+
+std::string EnemiesJson(const CGAME* g) {
+    std::string s = "[";
+    bool first = true;
+    for (int i = 0; i < 50; ++i) {
+        const CENEMY* e = g->apEnemy[i];
+        if (!e || !e->bActive)
+            continue;
+        int nDef = -1;
+        for (int d = 0; d < 20; ++d)
+            if (e->pDef && g->apEnemyDef[d] == e->pDef)
+                nDef = d;
+        s += first ? "" : ",";
+        first = false;
+        s += Obj().Num("slot", i).Num("def", nDef).Num("nX10", e->nX10).Num("nY10", e->nY10)
+                 .Num("nHp", e->nHp).Done();
+    }
+    return s + "]";
+}
+
+int LiveShots(CSHOT* const* ap) {
+    int n = 0;
+    for (int i = 0; i < 50; ++i)
+        if (ap[i] && ap[i]->bHits)
+            ++n;
+    return n;
+}
+
+} // namespace
+
+std::string GameStateJson(int nFrame) {
+    Obj o;
+    o.Num("frame", nFrame);
+    const CGAME* g = gpGame;
+    if (g) {
+        o.Num("bPlay", g->bPlay)
+            .Num("bScreen", g->bScreen)
+            .Num("bStageEnd", g->bStageEnd)
+            .Num("nStageNo", g->nStageNo)
+            .Str("stage", Cp949ToUtf8(g->pszStage ? g->pszStage : ""))
+            .Num("nWave", g->nWave)
+            .Num("nTick", g->nTick)
+            .Num("bScene", g->bScene)
+            .Num("nDlgPos", g->nDlgPos)
+            .Num("bShake", g->bShake)
+            .Raw("hero", HeroJson(g->apHero[0]))
+            .Raw("enemies", EnemiesJson(g))
+            .Num("heroShots", 0)
+            .Num("enemyShots", LiveShots(g->apShot));
+    }
+    headless::SCREENVIEW v = headless::Visible();
+    o.Num("paletteHash", headless::Hash(headless::ShownPalette(), 256 * sizeof(PALENTRY)));
+    o.Num("screenHash", v.pPixels ? headless::Hash(v.pPixels, static_cast<size_t>(v.nW) * v.nH) : 0);
+    return o.Done();
+}
