@@ -8,3 +8,6 @@ int CENEMY::Step(CBMP*, CHERO*, CTINT*, CANIPACK*, CSHOT**) { return 0; }
 
 CENEMYDEF::CENEMYDEF() : szEnemyName{}, nHpMax(0) {}
 CENEMYDEF::~CENEMYDEF() {}
+
+#include "../shell/game.h"
+int CGAME::EnemyCommand(CSCRIPT*, int, int, int) { return 1; }

@@ -18,3 +18,6 @@ int CSHOT::Fire(int, int, int, int, int, CANI*, int, int, int) { return 0; }
 void CSHOT::MoveDraw(CBMP*) {}
 void CSHOT::UpdateBox(const HITTABLE*) {}
 void CSHOT::Strike() {}
+
+#include "../shell/game.h"
+int CGAME::CharacterCommand(CSCRIPT*, int, int, int) { return 1; }

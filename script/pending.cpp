@@ -30,9 +30,3 @@ char* CGAME::EntryNameNum(int nNumber) {
     wsprintfA(szScriptName, "%s.%d", pszStage, nNumber);
     return szScriptName;
 }
-int CGAME::StageCommand(CSCRIPT*, int, int, int) { return 1; }
-int CGAME::EnemyCommand(CSCRIPT*, int, int, int) { return 1; }
-int CGAME::DialogCommand(CSCRIPT*, int, int, int) { return 1; }
-int CGAME::CharacterCommand(CSCRIPT*, int, int, int) { return 1; }
-int CGAME::NextStage() { return 1; }
-void CGAME::PlayDialog() {}

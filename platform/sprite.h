@@ -1,0 +1,15 @@
+// The sprite encoding shared by the library's pack reader and the pack builder.
+#pragma once
+
+#include "bitmap.h"
+
+#include <cstddef>
+#include <vector>
+
+// Encodes a w x h picture of palette indices; pixels equal to nTransparent are not drawn.
+std::vector<BYTE> EncodeSprite(int nW, int nH, const BYTE* pPixels, int nTransparent);
+// Checks an encoded sprite of n bytes and makes a new tagSSPR of it (ReleaseSpr frees it);
+// null when the bytes are not a well-formed sprite.
+tagSSPR* MakeSprite(const BYTE* pData, size_t n);
+// Decodes a sprite back to w x h indices, nTransparent where nothing is drawn.
+bool DecodeSprite(const tagSSPR* pSpr, int nTransparent, std::vector<BYTE>& pixels);
