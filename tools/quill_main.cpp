@@ -6,17 +6,16 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: quill COMMAND ...\n"
-    "  script build SRC... -o DIR   compile scripts to Kipo.O and Kipo.KWI\n"
-    "  script disasm DIR            print compiled scripts back as source\n"
-    "  pack build MANIFEST -o PACK  build a pack from its manifest\n"
-    "  pack list PACK               show what a pack holds\n"
-    "  pack extract PACK DIR        write a pack's sprites as PNG pictures\n"
-    "  colormap ...                 build colour maps (.RGB) and palette files (.Plt)\n"
-    "  picture ...                  convert pictures\n"
-    "  data build SRC DIR           build a whole data folder from its sources\n"
-    "Run 'quill COMMAND --help' for the options of one command.\n";
+const char kUsage[] = "usage: quill COMMAND ...\n"
+                      "  script build SRC... -o DIR   compile scripts to Kipo.O and Kipo.KWI\n"
+                      "  script disasm DIR            print compiled scripts back as source\n"
+                      "  pack build MANIFEST -o PACK  build a pack from its manifest\n"
+                      "  pack list PACK               show what a pack holds\n"
+                      "  pack extract PACK DIR        write a pack's sprites as PNG pictures\n"
+                      "  rgb build INPUT -o FILE      build a colour map (.RGB)\n"
+                      "  pcx from-png|to-png IN OUT   convert pictures to and from PCX\n"
+                      "  data build SRC DIR           build a whole data folder from its sources\n"
+                      "Run 'quill COMMAND --help' for the options of one command.\n";
 
 struct COMMAND {
     const char* pszName;
@@ -24,8 +23,8 @@ struct COMMAND {
 };
 
 constexpr COMMAND kaCommands[] = {
-    {"script", QuillScript}, {"pack", QuillPack},   {"colormap", QuillColormap},
-    {"picture", QuillPicture}, {"data", QuillData},
+    {"script", QuillScript}, {"pack", QuillPack}, {"rgb", QuillRgb},
+    {"pcx", QuillPcx},       {"data", QuillData},
 };
 
 } // namespace
