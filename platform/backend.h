@@ -20,6 +20,8 @@ void BackendSetIcon(const char* pszName);
 void QueuePost(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 int QueueEmpty();
 HWND MainWindow();
+// How often DefWindowProc was called: lets tests see which messages reach it.
+long DefWindowProcCalls();
 void QueueReset();
 
 // Code page 949 <-> UTF-8 (iconv). Bytes that do not convert become U+FFFD / '?'.

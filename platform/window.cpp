@@ -47,6 +47,7 @@ ICONREC gIcon;
 CURSORREC gArrow{1};
 HCURSOR ghCursor = nullptr;
 int gbBlackBrush = 0;
+long gnDefProcCalls = 0;
 
 bool InRange(UINT n, UINT nMin, UINT nMax) {
     return (nMin == 0 && nMax == 0) || (n >= nMin && n <= nMax);
@@ -82,27 +83,39 @@ HWND CreateWindowEx(DWORD, const char* pszClass, const char* pszTitle, DWORD, in
     return nullptr;
 }
 
-int ShowWindow(HWND, int) { return 1; }
-int UpdateWindow(HWND) { return 1; }
+int ShowWindow(HWND, int) {
+    return 1;
+}
+int UpdateWindow(HWND) {
+    return 1;
+}
 
 HICON LoadIcon(HINSTANCE, const char* pszName) {
     gIcon.sName = pszName ? pszName : "";
     BackendSetIcon(gIcon.sName.c_str());
     return &gIcon;
 }
-HCURSOR LoadArrowCursor() { return &gArrow; }
+HCURSOR LoadArrowCursor() {
+    return &gArrow;
+}
 HCURSOR SetCursor(HCURSOR hCursor) {
     HCURSOR hOld = ghCursor;
     ghCursor = hCursor;
     return hOld;
 }
-void* GetBlackBrush() { return &gbBlackBrush; }
+void* GetBlackBrush() {
+    return &gbBlackBrush;
+}
 
 void QueuePost(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     Queue().push_back({hWnd, nMsg, wParam, lParam, 0});
 }
-int QueueEmpty() { return Queue().empty(); }
-HWND MainWindow() { return ghMainWindow; }
+int QueueEmpty() {
+    return Queue().empty();
+}
+HWND MainWindow() {
+    return ghMainWindow;
+}
 void QueueReset() {
     Queue().clear();
     Windows().clear();
@@ -131,7 +144,9 @@ int GetMessage(MSG* pMsg, HWND hWnd, UINT nMin, UINT nMax) {
     return pMsg->message != WM_QUIT;
 }
 
-int TranslateMessage(const MSG*) { return 0; }
+int TranslateMessage(const MSG*) {
+    return 0;
+}
 
 LRESULT DispatchMessage(const MSG* pMsg) {
     if (!pMsg || !pMsg->hwnd || !pMsg->hwnd->pfnProc)
@@ -150,9 +165,16 @@ int PostMessage(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     return 1;
 }
 
-void PostQuitMessage(int nExitCode) { QueuePost(nullptr, WM_QUIT, nExitCode, 0); }
+void PostQuitMessage(int nExitCode) {
+    QueuePost(nullptr, WM_QUIT, nExitCode, 0);
+}
+
+long DefWindowProcCalls() {
+    return gnDefProcCalls;
+}
 
 LRESULT DefWindowProc(HWND, UINT nMsg, WPARAM, LPARAM) {
+    ++gnDefProcCalls;
     if (nMsg == WM_CLOSE) {
         // Closing the window ends the game the way its own end does.
         SendMessage(ghMainWindow, WM_DESTROY, 0, 0);

@@ -22,7 +22,9 @@ namespace {
 // the scene picture down, stop the music, end.
 void SkipScene(CGAME* pGame) {
     int n = pGame->nDlgPos + 1;
-    auto item = [&](int i) -> DLGITEM* { return (i >= 0 && i < 500) ? &pGame->pDlgItem[i] : nullptr; };
+    auto item = [&](int i) -> DLGITEM* {
+        return (i >= 0 && i < 500) ? &pGame->pDlgItem[i] : nullptr;
+    };
     if (DLGITEM* p = item(n))
         p->bKind = 3;
     if (pGame->pScenePic) {
@@ -133,8 +135,8 @@ int CGAME::Frame() {
             }
         }
         if (pHero) {
-            int bHit = pHero->HitByShots(apShot, pPackTable ? pPackTable->pHitTable : nullptr,
-                                         pPackTable);
+            int bHit =
+                pHero->HitByShots(apShot, pPackTable ? pPackTable->pHitTable : nullptr, pPackTable);
             if (!pHero->Draw(pBmp, bHit ? pTintA : pTintB)) {
                 bPlay = 0;
                 bScreen = 3;

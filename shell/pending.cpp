@@ -49,10 +49,20 @@ void CGAME::Close() {
     }
 }
 
-int CGAME::Logo() { return 1; }
-int CGAME::Title() { return 1; }
-int CGAME::GameOver() { return 1; }
-int CGAME::Pause() { return 1; }
-int CGAME::StageClear() { return 1; }
+int CGAME::Logo() {
+    return 1;
+}
+int CGAME::Title() {
+    return 1;
+}
+int CGAME::GameOver() {
+    return 1;
+}
+int CGAME::Pause() {
+    return 1;
+}
+int CGAME::StageClear() {
+    return 1;
+}
 void CGAME::DrawStatus() {}
 void CGAME::PutNumber(int, int, int) {}

@@ -2,7 +2,9 @@
 
 uint32_t gnRandState = 1;
 
-void GameSrand(uint32_t nSeed) { gnRandState = nSeed; }
+void GameSrand(uint32_t nSeed) {
+    gnRandState = nSeed;
+}
 
 int GameRand() {
     gnRandState = gnRandState * 214013u + 2531011u;

@@ -11,7 +11,9 @@ LRESULT DefMsg(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hWnd, nMsg, wParam, lParam);
 }
 
-LRESULT OnCreate(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT OnCreate(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 LRESULT OnDestroy(HWND, UINT, WPARAM, LPARAM) {
     PostQuitMessage(0);

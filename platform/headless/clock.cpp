@@ -4,11 +4,17 @@
 #include "headless.h"
 #include "state.h"
 
-DWORD timeGetTime() { return headless::gState.nClock++; }
+DWORD timeGetTime() {
+    return headless::gState.nClock++;
+}
 
 namespace headless {
 
-DWORD Clock() { return gState.nClock; }
-void SetClock(DWORD nClock) { gState.nClock = nClock; }
+DWORD Clock() {
+    return gState.nClock;
+}
+void SetClock(DWORD nClock) {
+    gState.nClock = nClock;
+}
 
 } // namespace headless

@@ -45,10 +45,18 @@ SCREENVIEW Screen(int nChainIndex) {
     return v;
 }
 
-SCREENVIEW Visible() { return Screen(0); }
-const PALENTRY* ShownPalette() { return gState.aShown; }
-int FlipCount() { return gState.nFlips; }
-void LoseSurface() { gState.bLosePending = true; }
+SCREENVIEW Visible() {
+    return Screen(0);
+}
+const PALENTRY* ShownPalette() {
+    return gState.aShown;
+}
+int FlipCount() {
+    return gState.nFlips;
+}
+void LoseSurface() {
+    gState.bLosePending = true;
+}
 
 } // namespace headless
 
@@ -81,7 +89,9 @@ int InitDDraw(HWND, int nWidth, int nHeight, int, int nBackScreens) {
     return 1;
 }
 
-void CloseDDraw() { headless::ResetDisplay(); }
+void CloseDDraw() {
+    headless::ResetDisplay();
+}
 
 int CBMPSCR::Lock() {
     if (gState.chain.empty() || nScreen >= static_cast<int>(gState.chain.size()))
@@ -130,7 +140,9 @@ LONG CDDSURFACE::IsLost() {
     return DD_OK;
 }
 
-LONG CDDSURFACE::Restore() { return DD_OK; }
+LONG CDDSURFACE::Restore() {
+    return DD_OK;
+}
 
 LONG CDDPALETTE::SetEntries(DWORD, DWORD dwBase, DWORD dwCount, const PALENTRY* pEntries) {
     if (!pEntries || dwBase > 256 || dwCount > 256 - dwBase)

@@ -10,9 +10,9 @@
 namespace headless {
 
 struct KeyChange {
-    int nFrame;  // worked frame from whose key read on the change holds
-    int nCode;   // scan code
-    bool bDown;  // held or let go
+    int nFrame; // worked frame from whose key read on the change holds
+    int nCode;  // scan code
+    bool bDown; // held or let go
 };
 
 // Parses an input script ("120 +DIK_RETURN", "135 -DIK_RETURN", '#' comments). On error returns
@@ -31,8 +31,7 @@ void SetEventSink(std::function<void(const std::string&)> fn);
 const std::vector<std::string>& Events();
 void ClearEvents();
 // Adds an event with string fields (UTF-8) and integer fields.
-void Event(const char* pszKind,
-           const std::vector<std::pair<std::string, std::string>>& strings,
+void Event(const char* pszKind, const std::vector<std::pair<std::string, std::string>>& strings,
            const std::vector<std::pair<std::string, long long>>& numbers = {});
 
 int WorkedFrames();
@@ -41,8 +40,8 @@ void SetClock(DWORD nClock);
 
 // Unit-test controls.
 void HoldKey(int nCode, bool bDown);
-void LoseSurface();  // the visible surface reports itself lost once
-void EndSong();      // the playing song reaches its end
+void LoseSurface(); // the visible surface reports itself lost once
+void EndSong();     // the playing song reaches its end
 
 struct SCREENVIEW {
     int nW = 0;
@@ -50,8 +49,8 @@ struct SCREENVIEW {
     const BYTE* pPixels = nullptr;
 };
 SCREENVIEW Visible();
-SCREENVIEW Screen(int nChainIndex);  // 0 visible, 1.. the back screens in flipping order
-const PALENTRY* ShownPalette();      // 256 entries
+SCREENVIEW Screen(int nChainIndex); // 0 visible, 1.. the back screens in flipping order
+const PALENTRY* ShownPalette();     // 256 entries
 int FlipCount();
 
 // FNV-1a over bytes, for the state dumps.

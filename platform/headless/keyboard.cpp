@@ -32,8 +32,14 @@ void HoldKey(int nCode, bool bDown) {
 
 } // namespace headless
 
-int InitDInput(HINSTANCE) { return 1; }
-int InstallKeyboard(HWND, int) { return 1; }
+int InitDInput(HINSTANCE) {
+    return 1;
+}
+int InstallKeyboard(HWND, int) {
+    return 1;
+}
 void CloseDInput() {}
 
-void GetKeyState() { memcpy(gabKey, headless::gState.abHeld, sizeof(gabKey)); }
+void GetKeyState() {
+    memcpy(gabKey, headless::gState.abHeld, sizeof(gabKey));
+}

@@ -50,8 +50,8 @@ std::string JsonString(const std::string& s) {
 
 void Event(const char* pszKind, const std::vector<std::pair<std::string, std::string>>& strings,
            const std::vector<std::pair<std::string, long long>>& numbers) {
-    std::string s = "{\"frame\":" + std::to_string(gState.nFrame) + ",\"event\":" +
-                    JsonString(pszKind);
+    std::string s =
+        "{\"frame\":" + std::to_string(gState.nFrame) + ",\"event\":" + JsonString(pszKind);
     for (auto& kv : strings)
         s += "," + JsonString(kv.first) + ":" + JsonString(kv.second);
     for (auto& kv : numbers)
@@ -62,12 +62,24 @@ void Event(const char* pszKind, const std::vector<std::pair<std::string, std::st
         gState.fnEventSink(s);
 }
 
-const std::vector<std::string>& Events() { return gState.events; }
-void ClearEvents() { gState.events.clear(); }
-void SetEventSink(std::function<void(const std::string&)> fn) { gState.fnEventSink = std::move(fn); }
-void SetFrameHook(std::function<void(int, int)> fn) { gState.fnFrameHook = std::move(fn); }
-void SetFrameLimit(int nFrames) { gState.nFrameLimit = nFrames; }
-int WorkedFrames() { return gState.nFrame; }
+const std::vector<std::string>& Events() {
+    return gState.events;
+}
+void ClearEvents() {
+    gState.events.clear();
+}
+void SetEventSink(std::function<void(const std::string&)> fn) {
+    gState.fnEventSink = std::move(fn);
+}
+void SetFrameHook(std::function<void(int, int)> fn) {
+    gState.fnFrameHook = std::move(fn);
+}
+void SetFrameLimit(int nFrames) {
+    gState.nFrameLimit = nFrames;
+}
+int WorkedFrames() {
+    return gState.nFrame;
+}
 
 void Reset(DWORD nClock) {
     ResetDisplay();

@@ -38,7 +38,9 @@ void EndSong() {
 
 } // namespace headless
 
-int InitDSound(HWND, int, int, int) { return 1; }
+int InitDSound(HWND, int, int, int) {
+    return 1;
+}
 void CloseDSound() {}
 
 CMIDI::CMIDI() = default;

@@ -1,4 +1,5 @@
-// A fresh headless machine and game object for a test.
+// A fresh headless machine for a test, and a game object with just the devices and the
+// play-field bitmap, for tests of the frame that need no data files.
 #pragma once
 
 #include "platform/headless/headless.h"
@@ -13,5 +14,47 @@ class HeadlessTest : public ::testing::Test {
         headless::Reset(1000);
         gpProfile = &gProfile640;
     }
-    void TearDown() override { headless::Reset(0); }
+    void TearDown() override {
+        headless::Reset(0);
+        gpProfile = &gProfile640;
+    }
+};
+
+class BareGameTest : public HeadlessTest {
+  protected:
+    void StartBare(const DISPLAYPROFILE* pProfile) {
+        gpProfile = pProfile;
+        ASSERT_TRUE(InitDDraw(nullptr, pProfile->nWidth, pProfile->nHeight, 8, 3));
+        pGame = new CGAME;
+        pGame->pBmp = new CBMP(320, 200);
+        pGame->pMidi = new CMIDI;
+        gdwNextFrame = 0;
+        gbWaveStarted = 0;
+    }
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        StartBare(&gProfile640);
+    }
+    void TearDown() override {
+        if (pGame) {
+            pGame->Close();
+            delete pGame;
+            pGame = nullptr;
+        }
+        HeadlessTest::TearDown();
+    }
+    // Moves the clock past the pacing, so the next call is a worked frame.
+    int Work() {
+        headless::SetClock(static_cast<DWORD>(gdwNextFrame) + 1);
+        return pGame->Frame();
+    }
+    void Restart(const DISPLAYPROFILE* pProfile) {
+        pGame->Close();
+        delete pGame;
+        pGame = nullptr;
+        headless::Reset(1000);
+        StartBare(pProfile);
+    }
+
+    CGAME* pGame = nullptr;
 };

@@ -93,8 +93,13 @@ std::string EnemiesJson(const CGAME* g) {
                 nDef = d;
         s += first ? "" : ",";
         first = false;
-        s += Obj().Num("slot", i).Num("def", nDef).Num("nX10", e->nX10).Num("nY10", e->nY10)
-                 .Num("nHp", e->nHp).Done();
+        s += Obj()
+                 .Num("slot", i)
+                 .Num("def", nDef)
+                 .Num("nX10", e->nX10)
+                 .Num("nY10", e->nY10)
+                 .Num("nHp", e->nHp)
+                 .Done();
     }
     return s + "]";
 }
@@ -131,6 +136,7 @@ std::string GameStateJson(int nFrame) {
     }
     headless::SCREENVIEW v = headless::Visible();
     o.Num("paletteHash", headless::Hash(headless::ShownPalette(), 256 * sizeof(PALENTRY)));
-    o.Num("screenHash", v.pPixels ? headless::Hash(v.pPixels, static_cast<size_t>(v.nW) * v.nH) : 0);
+    o.Num("screenHash",
+          v.pPixels ? headless::Hash(v.pPixels, static_cast<size_t>(v.nW) * v.nH) : 0);
     return o.Done();
 }
