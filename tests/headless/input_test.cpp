@@ -1,0 +1,66 @@
+#include "support/game_fixture.h"
+
+namespace {
+
+using InputTest = HeadlessTest;
+
+TEST_F(InputTest, ParsesChangesCommentsAndBothKeyNameForms) {
+    std::vector<headless::KeyChange> v;
+    std::string sError;
+    ASSERT_TRUE(headless::ParseInput("# start\n120 +DIK_RETURN\n\n135 -RETURN  # let go\n"
+                                     "  7 +DIK_LEFT\n",
+                                     v, sError))
+        << sError;
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0].nFrame, 120);
+    EXPECT_EQ(v[0].nCode, DIK_RETURN);
+    EXPECT_TRUE(v[0].bDown);
+    EXPECT_EQ(v[1].nCode, DIK_RETURN);
+    EXPECT_FALSE(v[1].bDown);
+    EXPECT_EQ(v[2].nCode, DIK_LEFT);
+}
+
+TEST_F(InputTest, RejectsBadLinesNamingTheLine) {
+    struct {
+        const char* pszText;
+        const char* pszMessage;
+    } aCases[] = {
+        {"10 +DIK_RETURN\nx +DIK_A\n", "line 2: bad frame number 'x'"},
+        {"0 +DIK_A\n", "line 1: bad frame number '0'"},
+        {"5 DIK_A\n", "line 1: expected +KEY or -KEY after the frame"},
+        {"5\n", "line 1: expected +KEY or -KEY after the frame"},
+        {"5 +DIK_NOPE\n", "line 1: unknown key 'DIK_NOPE'"},
+        {"5 +DIK_A extra\n", "line 1: unexpected 'extra'"},
+    };
+    for (const auto& c : aCases) {
+        std::vector<headless::KeyChange> v;
+        std::string sError;
+        EXPECT_FALSE(headless::ParseInput(c.pszText, v, sError)) << c.pszText;
+        EXPECT_EQ(sError, c.pszMessage);
+    }
+}
+
+TEST_F(InputTest, KeyHoldsFromTheReadOfItsWorkedFrameOn) {
+    headless::SetInput({{3, DIK_SPACE, true}, {5, DIK_SPACE, false}});
+    std::vector<int> held;
+    for (int i = 0; i < 6; ++i) {
+        TavuFrameStart();
+        GetKeyState();
+        held.push_back(gabKey[DIK_SPACE] ? 1 : 0);
+        TavuFrameEnd(1);
+    }
+    EXPECT_EQ(held, (std::vector<int>{0, 0, 1, 1, 0, 0}));
+}
+
+TEST_F(InputTest, KeyNamesRoundTrip) {
+    for (int n = 0; n < 256; ++n) {
+        const char* psz = KeyNameByCode(n);
+        if (psz) {
+            EXPECT_EQ(KeyCodeByName(psz), n) << psz;
+        }
+    }
+    EXPECT_EQ(KeyCodeByName("DIK_LWIN"), 0xDB);
+    EXPECT_EQ(KeyCodeByName(""), -1);
+}
+
+} // namespace

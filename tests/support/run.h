@@ -1,0 +1,30 @@
+// Running the project's programs from tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RUNRESULT {
+    int nExit = -1;
+    std::string sOut;
+    std::string sErr;
+};
+
+// Runs a program with arguments (no shell), capturing both outputs.
+RUNRESULT RunProgram(const std::string& sProgram, const std::vector<std::string>& args);
+// A new empty folder under /tmp, removed with the object.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return sPath; }
+    std::string operator/(const std::string& s) const { return sPath + "/" + s; }
+    void Write(const std::string& sName, const std::string& sData) const;
+
+  private:
+    std::string sPath;
+};
+std::string ReadFile(const std::string& sPath);
+std::vector<std::string> ReadLines(const std::string& sPath);
