@@ -30,6 +30,10 @@ void ResetDisplay() {
     gState.bLosePending = false;
     gState.nFlips = 0;
     memset(gState.aShown, 0, sizeof(gState.aShown));
+    for (CBMPSCR* p : {&gScrA, &gScrV}) {
+        p->ppLine = nullptr;
+        p->nLock = 0;
+    }
     CBmpScrA = CBmpScrV = nullptr;
     lpDDS1 = nullptr;
     lpDD = nullptr;
@@ -108,6 +112,9 @@ int CBMPSCR::Lock() {
 int CBMPSCR::Unlock() {
     if (nLock > 0)
         --nLock;
+    // The rows belong to the display, never to the bitmap part of the screen object.
+    if (nLock == 0)
+        ppLine = nullptr;
     return 1;
 }
 
