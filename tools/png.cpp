@@ -17,8 +17,11 @@ struct READERROR {
 
 void OnReadError(png_structp png, png_const_charp pszMessage) {
     auto* pError = static_cast<READERROR*>(png_get_error_ptr(png));
-    if (pError)
-        pError->sMessage = pszMessage ? pszMessage : "unknown error";
+    if (pError) {
+        std::string s = pszMessage ? pszMessage : "unknown error";
+        // libpng's own word for a file that ends early says little to a content author.
+        pError->sMessage = s == "Read Error" ? "truncated PNG file" : "bad PNG file: " + s;
+    }
     png_longjmp(png, 1);
 }
 
@@ -139,8 +142,11 @@ bool ReadPng(const std::string& sPath, PNGPICTURE& picture, std::string& sError)
     return true;
 }
 
-bool WritePngIndexed(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
-                     const PALENTRY* pPalette, std::string& sError) {
+namespace {
+
+// One writer for both layouts: the palette is used only for indexed pictures.
+bool WritePng(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
+              const PALENTRY* pPalette, std::string& sError) {
     std::string sTemp = sPath + ".part";
     FILE* f = fopen(sTemp.c_str(), "wb");
     if (!f) {
@@ -157,15 +163,18 @@ bool WritePngIndexed(const std::string& sPath, int nW, int nH, const BYTE* pPixe
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, nW, nH, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, nW, nH, 8, pPalette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color aColors[256];
-    for (int i = 0; i < 256; ++i)
-        aColors[i] = {pPalette[i].peRed, pPalette[i].peGreen, pPalette[i].peBlue};
-    png_set_PLTE(png, info, aColors, 256);
+    if (pPalette) {
+        for (int i = 0; i < 256; ++i)
+            aColors[i] = {pPalette[i].peRed, pPalette[i].peGreen, pPalette[i].peBlue};
+        png_set_PLTE(png, info, aColors, 256);
+    }
     png_write_info(png, info);
+    size_t nRow = static_cast<size_t>(nW) * (pPalette ? 1 : 4);
     for (int y = 0; y < nH; ++y)
-        png_write_row(png, const_cast<png_bytep>(pPixels + static_cast<size_t>(y) * nW));
+        png_write_row(png, const_cast<png_bytep>(pPixels + static_cast<size_t>(y) * nRow));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     if (fclose(f) != 0 || rename(sTemp.c_str(), sPath.c_str()) != 0) {
@@ -174,4 +183,16 @@ bool WritePngIndexed(const std::string& sPath, int nW, int nH, const BYTE* pPixe
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool WritePngIndexed(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
+                     const PALENTRY* pPalette, std::string& sError) {
+    return WritePng(sPath, nW, nH, pPixels, pPalette, sError);
+}
+
+bool WritePngRgba(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
+                  std::string& sError) {
+    return WritePng(sPath, nW, nH, pPixels, nullptr, sError);
 }

@@ -26,3 +26,6 @@ bool ReadPng(const std::string& sPath, PNGPICTURE& picture, std::string& sError)
 // renames it, so no half-written file is left. Returns false with a message on failure.
 bool WritePngIndexed(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
                      const PALENTRY* pPalette, std::string& sError);
+// Writes a picture of four bytes a pixel (red, green, blue, alpha), the same way.
+bool WritePngRgba(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
+                  std::string& sError);
