@@ -6,6 +6,8 @@
 
 class CANI;
 
+constexpr int ANIPACK_SLOTS = 50;
+
 class CANIPACK {
   public:
     CANIPACK();
@@ -19,8 +21,16 @@ class CANIPACK {
     CTDPL* pSprPack;
     CTDPL* pAniPack;
     HITTABLE* pHitTable;
-    CANI* apAni[50];
+    CANI* apAni[ANIPACK_SLOTS];
 };
 
-// Reads the hit-table entry of a pack; null when the entry has no address.
+// Reads the hit-table entry of a pack; null when the entry has no address or is cut short.
 HITTABLE* ReadHitTable(CTDPL* pPack, int nEntry);
+
+// Opens the animation pack pszName into pAniPack (replacing the one held) and loads its
+// entries, all but the last, into the nSlots slots of apAni with sprites from pSprPack; the
+// last entry replaces pHitTable. Entries beyond the slots are ignored. Slots the pack does not
+// reach keep what they held. Non-zero when every animation entry had an address and the hit
+// table was read. The pack record, the character and the enemy definition all load this way.
+int LoadAniPack(const char* pszName, CTDPL*& pAniPack, CTDPL* pSprPack, CANI** apAni, int nSlots,
+                HITTABLE*& pHitTable);

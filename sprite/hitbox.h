@@ -16,7 +16,13 @@ inline bool BoxesTouch(const HITBOX& a, const HITBOX& b) {
 }
 
 // A hit table indexed by sprite number, kept with its count so no caller reads outside it.
+// It owns its boxes; delete frees them.
 struct HITTABLE {
+    HITTABLE() = default;
+    ~HITTABLE() { delete[] pBox; }
+    HITTABLE(const HITTABLE&) = delete;
+    HITTABLE& operator=(const HITTABLE&) = delete;
+
     int nCount = 0;
     HITBOX* pBox = nullptr;
     // The box of a sprite number, or null outside the table.
