@@ -9,6 +9,11 @@ namespace {
 
 constexpr int ANI_HEADER = 16;
 
+// Edges beyond the 16-bit range stop at its end instead of wrapping round to the other side.
+short Edge(int n) {
+    return static_cast<short>(n > 32767 ? 32767 : n < -32768 ? -32768 : n);
+}
+
 void FreeFrames(CANIFRAME** ppFrames, int nCount) {
     for (int i = 0; i < nCount; ++i)
         delete ppFrames[i];
@@ -228,8 +233,8 @@ int CANI::GetPieceRect(int n, HITBOX& rc) const {
     const CANIPIECE* p = pFrame->apPiece[n];
     rc.left = p->x;
     rc.top = p->y;
-    rc.right = static_cast<short>(p->x + p->GetW());
-    rc.bottom = static_cast<short>(p->y + p->GetH());
+    rc.right = Edge(p->x + p->GetW());
+    rc.bottom = Edge(p->y + p->GetH());
     return 1;
 }
 
