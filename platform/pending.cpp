@@ -3,7 +3,6 @@
 #include "display.h"
 #include "pack.h"
 
-void ReleaseSpr(tagSSPR* pSpr) { delete[] reinterpret_cast<BYTE*>(pSpr); }
 void CBMP::Put(int, int, const tagSSPR*) {}
 void CBMP::Put(int, int, const tagSSPR*, const BYTE*) {}
 int CBMP::LoadPcx(const char*, CDDPALETTE*& pPal) {
