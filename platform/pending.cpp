@@ -1,10 +1,7 @@
 // Library operations whose real bodies are still to come; each leaves the picture unchanged.
 #include "bitmap.h"
 #include "display.h"
-#include "pack.h"
 
-void CBMP::Put(int, int, const tagSSPR*) {}
-void CBMP::Put(int, int, const tagSSPR*, const BYTE*) {}
 int CBMP::LoadPcx(const char*, CDDPALETTE*& pPal) {
     pPal = nullptr;
     return 0;
@@ -40,11 +37,3 @@ CFONT::~CFONT() = default;
 void CFONT::SetBmp(CBMP* p) { pBmp = p; }
 void CFONT::SetColor(int n) { nColor = n; }
 void CFONT::PutsOutLine(int, int, const char*, int) {}
-
-CTDPL::CTDPL() = default;
-CTDPL::~CTDPL() = default;
-int CTDPL::Open(const char*) { return 0; }
-int CTDPL::GetTDN() const { return 0; }
-tagSSPR* CTDPL::LoadSpr(int) { return nullptr; }
-HFILE CTDPL::GetHandle() const { return hFile; }
-long CTDPL::GetAddr(int) const { return 0; }
