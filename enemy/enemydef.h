@@ -10,6 +10,8 @@ class CENEMYDEF {
     CENEMYDEF(const CENEMYDEF&) = delete;
     CENEMYDEF& operator=(const CENEMYDEF&) = delete;
 
+    short nSpawned; // enemies of this definition spawned in the current stage
+    short nKilled;  // and killed in it
     char szEnemyName[32];
     short nHpMax;
 };

@@ -6,7 +6,7 @@ CENEMY::CENEMY() : bActive(0), pDef(nullptr), nX10(0), nY10(0), nHp(0) {}
 CENEMY::~CENEMY() {}
 int CENEMY::Step(CBMP*, CHERO*, CTINT*, CANIPACK*, CSHOT**) { return 0; }
 
-CENEMYDEF::CENEMYDEF() : szEnemyName{}, nHpMax(0) {}
+CENEMYDEF::CENEMYDEF() : nSpawned(0), nKilled(0), szEnemyName{}, nHpMax(0) {}
 CENEMYDEF::~CENEMYDEF() {}
 
 #include "../shell/game.h"

@@ -1,0 +1,238 @@
+// The logo, title, game-over and pause screens.
+#include "screens.h"
+
+#include "game.h"
+
+#include "../res/profile.h"
+#include "../scenery/stage.h"
+
+#include <cstring>
+
+int nLogoTime = 0;
+int nTitlePhase = 0;
+int nTitleChoice = 0;
+int gnMenuItem = 2;
+BYTE bUpHeld = 0;
+BYTE bDownHeld = 0;
+int nOverPhase = 0;
+
+namespace {
+
+const char kszPause[] = "P A U S E";
+
+void WaitFrame(LONG t) {
+    while (!TimePassed(t, 16)) {
+    }
+}
+
+void ClearScreen(CBMPSCR* pScr, int nIndex) {
+    if (pScr && pScr->Lock()) {
+        pScr->Clear(nIndex);
+        pScr->Unlock();
+    }
+}
+
+// The visible screen, then the back screen n times with a flip after each.
+void BlankScreens(int nBackClears) {
+    ClearScreen(CBmpScrV, 0);
+    for (int i = 0; i < nBackClears; ++i) {
+        ClearScreen(CBmpScrA, 0);
+        Flip();
+    }
+}
+
+tagSSPR* LoadPicture(CTDPL* pPack, int nEntry) {
+    return pPack ? pPack->LoadSpr(nEntry) : nullptr;
+}
+
+bool Held(int nCode) {
+    return gabKey[nCode] != 0;
+}
+
+bool AnyGoKey() {
+    return Held(DIK_LCONTROL) || Held(DIK_SPACE) || Held(DIK_RETURN);
+}
+
+} // namespace
+
+int CGAME::Logo() {
+    if (nLogoTime == 0 && pStage) {
+        pStage->LoadPalette("TavuLogo.Plt", 1);
+        pStage->StartFade(0);
+    }
+    LONG t = static_cast<LONG>(timeGetTime());
+    tagSSPR* pLogo = LoadPicture(pSysPack, 0);
+    if (CBmpScrA && CBmpScrA->Lock()) {
+        CBmpScrA->Clear(225);
+        if (pLogo)
+            CBmpScrA->Put((gpProfile->nWidth - pLogo->nW) / 2, (gpProfile->nHeight - pLogo->nH) / 2,
+                          pLogo);
+        CBmpScrA->Unlock();
+    }
+    ReleaseSpr(pLogo);
+    if (pStage)
+        pStage->FadeStep();
+    if (nLogoTime == 255 && pStage)
+        pStage->StartFade(1);
+    if (nLogoTime >= 500) {
+        nLogoTime = 0;
+        bPlay = 0;
+        bScreen = 2;
+        if (gpProfile->bClearAfterLogo)
+            BlankScreens(3);
+        return 1;
+    }
+    nLogoTime += 1;
+    GetKeyState();
+    if (AnyGoKey() && nLogoTime < 255)
+        nLogoTime = 255;
+    Flip();
+    WaitFrame(t);
+    return 1;
+}
+
+int CGAME::Title() {
+    if (nTitlePhase == 0) {
+        if (pStage) {
+            pStage->LoadPalette("Title.Plt", 1);
+            pStage->StartFade(0);
+        }
+        nTitlePhase = 1;
+    }
+    LONG t = static_cast<LONG>(timeGetTime());
+    if (nTitlePhase == 2) {
+        if (!pStage || pStage->FadeStep() == 1) {
+            BlankScreens(4);
+            if (!nTitleChoice)
+                return 0;
+            bPlay = 1;
+            bScreen = 0;
+            return NextStage() ? 1 : 0;
+        }
+    } else {
+        GetKeyState();
+        if (Held(DIK_ESCAPE)) {
+            nTitlePhase = 2;
+            nTitleChoice = 0;
+            bPlay = 0;
+            bScreen = 2;
+            if (pStage)
+                pStage->StartFade(1);
+        }
+        // Tested after Escape, so with both held the highlighted item decides.
+        if (AnyGoKey()) {
+            nTitlePhase = 2;
+            bPlay = 0;
+            nTitleChoice = gnMenuItem != 5;
+            bScreen = 2;
+            if (pStage)
+                pStage->StartFade(1);
+        }
+        if (Held(DIK_NUMPAD8) || Held(DIK_UP)) {
+            if (!bUpHeld && --gnMenuItem < 2)
+                gnMenuItem = 5;
+            bUpHeld = 1;
+        } else {
+            bUpHeld = 0;
+        }
+        if (Held(DIK_NUMPAD2) || Held(DIK_DOWN)) {
+            if (!bDownHeld && ++gnMenuItem > 5)
+                gnMenuItem = 2;
+            bDownHeld = 1;
+        } else {
+            bDownHeld = 0;
+        }
+        if (pStage)
+            pStage->FadeStep();
+    }
+    tagSSPR* pTitle = LoadPicture(pSysPack, 1);
+    tagSSPR* pMenu = LoadPicture(pSysPack, gnMenuItem);
+    if (CBmpScrA && CBmpScrA->Lock()) {
+        if (pTitle)
+            CBmpScrA->Put(gpProfile->nTitleX, gpProfile->nTitleY, pTitle);
+        if (pMenu)
+            CBmpScrA->Put(gpProfile->nMenuX, gpProfile->nMenuY, pMenu);
+        CBmpScrA->Unlock();
+    }
+    ReleaseSpr(pTitle);
+    ReleaseSpr(pMenu);
+    Flip();
+    WaitFrame(t);
+    return 1;
+}
+
+namespace {
+
+// The game-over screen draws straight onto the visible screen and never flips.
+void PutGameOverPicture(CTDPL* pPack) {
+    tagSSPR* pPic = LoadPicture(pPack, 21);
+    if (CBmpScrV && CBmpScrV->Lock()) {
+        if (pPic)
+            CBmpScrV->Put(gpProfile->nGameOverX, gpProfile->nGameOverY, pPic);
+        CBmpScrV->Unlock();
+    }
+    ReleaseSpr(pPic);
+}
+
+} // namespace
+
+int CGAME::GameOver() {
+    LONG t = static_cast<LONG>(timeGetTime());
+    switch (nOverPhase) {
+    case 0:
+        if (pStage)
+            pStage->StartFade(1);
+        nOverPhase = 1;
+        break;
+    case 1:
+        if (!pStage || pStage->FadeStep() == 1) {
+            if (pStage) {
+                pStage->LoadPalette("GameOver.Plt", 1);
+                pStage->StartFade(0);
+            }
+            if (pMidi)
+                pMidi->Play("GameOver.Mid", ghWnd);
+            bMidiSkip = 1;
+            nOverPhase = 2;
+        }
+        break;
+    case 2:
+        if (pStage)
+            pStage->FadeStep();
+        GetKeyState();
+        if (Held(DIK_N) || Held(DIK_ESCAPE)) {
+            if (pStage)
+                pStage->StartFade(1);
+            nOverPhase = 3;
+        }
+        PutGameOverPicture(pSysPack);
+        break;
+    case 3:
+        if (!pStage || pStage->FadeStep() == 1) {
+            BlankScreens(3);
+            return 0;
+        }
+        PutGameOverPicture(pSysPack);
+        break;
+    default:
+        break;
+    }
+    WaitFrame(t);
+    return 1;
+}
+
+int CGAME::Pause() {
+    GetKeyState();
+    if (Held(DIK_ESCAPE))
+        return 0;
+    if (AnyGoKey())
+        bPlay = 1;
+    if (pFont && CBmpScrV && CBmpScrV->Lock()) {
+        int nLength = static_cast<int>(strlen(kszPause));
+        pFont->SetBmp(CBmpScrV);
+        pFont->PutsOutLine((gpProfile->nWidth - 8 * nLength) / 2, gpProfile->nPauseY, kszPause,
+                           gpRgbMap ? gpRgbMap->Color(64, 64, 128) : 0);
+        CBmpScrV->Unlock();
+    }
+    return 1;
+}
