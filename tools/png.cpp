@@ -146,7 +146,7 @@ namespace {
 
 // One writer for both layouts: the palette is used only for indexed pictures.
 bool WritePng(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
-              const PALENTRY* pPalette, std::string& sError) {
+              const PALENTRY* pPalette, int nTransparent, std::string& sError) {
     std::string sTemp = sPath + ".part";
     FILE* f = fopen(sTemp.c_str(), "wb");
     if (!f) {
@@ -170,6 +170,12 @@ bool WritePng(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
         for (int i = 0; i < 256; ++i)
             aColors[i] = {pPalette[i].peRed, pPalette[i].peGreen, pPalette[i].peBlue};
         png_set_PLTE(png, info, aColors, 256);
+        if (nTransparent >= 0 && nTransparent < 256) {
+            png_byte aAlpha[256];
+            for (int i = 0; i < 256; ++i)
+                aAlpha[i] = i == nTransparent ? 0 : 255;
+            png_set_tRNS(png, info, aAlpha, nTransparent + 1, nullptr);
+        }
     }
     png_write_info(png, info);
     size_t nRow = static_cast<size_t>(nW) * (pPalette ? 1 : 4);
@@ -188,11 +194,11 @@ bool WritePng(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
 } // namespace
 
 bool WritePngIndexed(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
-                     const PALENTRY* pPalette, std::string& sError) {
-    return WritePng(sPath, nW, nH, pPixels, pPalette, sError);
+                     const PALENTRY* pPalette, std::string& sError, int nTransparent) {
+    return WritePng(sPath, nW, nH, pPixels, pPalette, nTransparent, sError);
 }
 
 bool WritePngRgba(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
                   std::string& sError) {
-    return WritePng(sPath, nW, nH, pPixels, nullptr, sError);
+    return WritePng(sPath, nW, nH, pPixels, nullptr, -1, sError);
 }

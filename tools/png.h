@@ -22,10 +22,11 @@ struct PNGPICTURE {
 // every other kind becomes RGBA. Returns false with a message naming the file on failure.
 bool ReadPng(const std::string& sPath, PNGPICTURE& picture, std::string& sError);
 
-// Writes an 8-bit indexed picture with its 256-colour palette. Writes to a temporary file and
-// renames it, so no half-written file is left. Returns false with a message on failure.
+// Writes an 8-bit indexed picture with its 256-colour palette; palette entry nTransparent, when
+// it is 0..255, is marked see-through. Writes to a temporary file and renames it, so no
+// half-written file is left. Returns false with a message on failure.
 bool WritePngIndexed(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
-                     const PALENTRY* pPalette, std::string& sError);
+                     const PALENTRY* pPalette, std::string& sError, int nTransparent = -1);
 // Writes a picture of four bytes a pixel (red, green, blue, alpha), the same way.
 bool WritePngRgba(const std::string& sPath, int nW, int nH, const BYTE* pPixels,
                   std::string& sError);
