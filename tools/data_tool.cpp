@@ -1,9 +1,246 @@
-// quill data: not available in this build yet.
+// quill data build: a folder of sources turned into a data folder the game runs in.
 #include "quill.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
-int QuillData(int, char**) {
-    fprintf(stderr, "quill data: not available in this build yet\n");
-    return 2;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kUsage[] = "usage: quill data build SRC DIR\n"
+                      "  Builds the data folder DIR from the sources in SRC (docs/data.md):\n"
+                      "  *.qs          compiled together into Kipo.O and Kipo.KWI\n"
+                      "  NAME.manifest a pack NAME (quill pack build)\n"
+                      "  NAME.RGB.EXT  a colour map NAME.RGB from a colour list, PNG or PCX\n"
+                      "  NAME.Plt.png  a PCX picture NAME.Plt (also NAME.Pcx.png)\n"
+                      "  other *.png   pictures for the manifests, not copied\n"
+                      "  anything else copied as it is\n"
+                      "  DIR is replaced only when everything was built.\n";
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(tolower(c)); });
+    return s;
+}
+
+bool EndsWith(const std::string& s, const std::string& sEnd) {
+    return s.size() >= sEnd.size() && s.compare(s.size() - sEnd.size(), sEnd.size(), sEnd) == 0;
+}
+
+// Runs one of quill's own commands in this process.
+int Tool(int (*fn)(int, char**), std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& s : args)
+        argv.push_back(&s[0]);
+    argv.push_back(nullptr);
+    fflush(stdout);
+    int nResult = fn(static_cast<int>(args.size()), argv.data());
+    fflush(stdout);
+    fflush(stderr);
+    return nResult;
+}
+
+enum SOURCEKIND { SRC_SCRIPT, SRC_PACK, SRC_RGB, SRC_PCX, SRC_PICTURE, SRC_COPY };
+
+struct SOURCE {
+    fs::path path; // in the source folder
+    fs::path rel;  // relative to it
+    SOURCEKIND nKind;
+    fs::path out; // relative output path, empty for scripts and pictures
+};
+
+SOURCE Classify(const fs::path& path, const fs::path& rel) {
+    std::string sName = rel.filename().string();
+    std::string sLower = Lower(sName);
+    std::string sStem = rel.stem().string(); // the name without its last extension
+    std::string sStemLower = Lower(sStem);
+    fs::path outStem = rel.parent_path() / sStem;
+    if (EndsWith(sLower, ".qs"))
+        return {path, rel, SRC_SCRIPT, {}};
+    if (EndsWith(sLower, ".manifest"))
+        return {path, rel, SRC_PACK, outStem};
+    if (EndsWith(sStemLower, ".rgb") && sStemLower.size() > 4)
+        return {path, rel, SRC_RGB, outStem};
+    if (EndsWith(sLower, ".png")) {
+        if ((EndsWith(sStemLower, ".plt") || EndsWith(sStemLower, ".pcx")) && sStemLower.size() > 4)
+            return {path, rel, SRC_PCX, outStem};
+        return {path, rel, SRC_PICTURE, {}};
+    }
+    return {path, rel, SRC_COPY, rel};
+}
+
+bool Error(const std::string& sWhere, const std::string& sMessage) {
+    fprintf(stderr, "%s: error: %s\n", sWhere.c_str(), sMessage.c_str());
+    return false;
+}
+
+bool Collect(const fs::path& src, std::vector<SOURCE>& out) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(src, ec), end;
+    if (ec)
+        return Error(src.string(), "cannot read the source folder: " + ec.message());
+    for (; it != end; it.increment(ec)) {
+        if (ec)
+            return Error(src.string(), "cannot read the source folder: " + ec.message());
+        const fs::path& p = it->path();
+        // Hidden files and folders (editor and version-control leftovers) are no sources.
+        if (p.filename().string()[0] == '.') {
+            if (it->is_directory())
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory())
+            continue;
+        if (!it->is_regular_file())
+            return Error(p.string(), "not a regular file");
+        out.push_back(Classify(p, fs::relative(p, src)));
+    }
+    // A fixed order, so that a build reports the same first error every time.
+    std::sort(out.begin(), out.end(),
+              [](const SOURCE& a, const SOURCE& b) { return a.rel < b.rel; });
+    return true;
+}
+
+bool CheckOutputs(const std::vector<SOURCE>& sources) {
+    std::vector<std::pair<std::string, const SOURCE*>> outs;
+    bool bScripts = false;
+    for (const auto& s : sources) {
+        if (s.nKind == SRC_SCRIPT && !bScripts) {
+            bScripts = true;
+            outs.push_back({"kipo.o", &s});
+            outs.push_back({"kipo.kwi", &s});
+        }
+        if (!s.out.empty())
+            outs.push_back({Lower(s.out.string()), &s});
+    }
+    std::sort(outs.begin(), outs.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The game finds its files in any letter case, so names that differ only in case clash.
+    for (size_t i = 1; i < outs.size(); ++i)
+        if (outs[i].first == outs[i - 1].first)
+            return Error(outs[i].second->path.string(), "makes the same data file as " +
+                                                            outs[i - 1].second->path.string() +
+                                                            " (" + outs[i].first + ")");
+    return true;
+}
+
+bool MakeParent(const fs::path& out) {
+    std::error_code ec;
+    fs::create_directories(out.parent_path(), ec);
+    if (ec)
+        return Error(out.parent_path().string(), "cannot make the folder: " + ec.message());
+    return true;
+}
+
+bool BuildOne(const SOURCE& s, const fs::path& stage) {
+    fs::path out = stage / s.out;
+    if (!MakeParent(out))
+        return false;
+    int nResult = 0;
+    switch (s.nKind) {
+    case SRC_PACK:
+        nResult = Tool(QuillPack, {"pack", "build", s.path.string(), "-o", out.string()});
+        break;
+    case SRC_RGB:
+        nResult = Tool(QuillRgb, {"rgb", "build", s.path.string(), "-o", out.string()});
+        break;
+    case SRC_PCX:
+        nResult = Tool(QuillPcx, {"pcx", "from-png", s.path.string(), out.string()});
+        break;
+    case SRC_COPY: {
+        std::error_code ec;
+        fs::copy_file(s.path, out, fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            return Error(s.path.string(), "cannot copy: " + ec.message());
+        return true;
+    }
+    default:
+        return true;
+    }
+    if (nResult != 0)
+        return Error(s.path.string(), "building " + s.out.string() + " failed");
+    return true;
+}
+
+bool BuildAll(const std::vector<SOURCE>& sources, const std::string& sSrc, const fs::path& stage) {
+    // Colour maps first: pictures and packs may be made against them.
+    for (SOURCEKIND nKind : {SRC_RGB, SRC_PCX, SRC_PACK, SRC_COPY})
+        for (const auto& s : sources)
+            if (s.nKind == nKind && !BuildOne(s, stage))
+                return false;
+    std::vector<std::string> args = {"script", "build"};
+    for (const auto& s : sources)
+        if (s.nKind == SRC_SCRIPT)
+            args.push_back(s.path.string());
+    if (args.size() > 2) {
+        args.push_back("-o");
+        args.push_back(stage.string());
+        if (Tool(QuillScript, args) != 0)
+            return Error(sSrc, "compiling the scripts failed");
+    }
+    return true;
+}
+
+void RemoveTree(const fs::path& p) {
+    std::error_code ec;
+    fs::remove_all(p, ec);
+}
+
+int Build(const std::string& sSrc, const std::string& sDir) {
+    std::error_code ec;
+    if (!fs::is_directory(sSrc, ec)) {
+        Error(sSrc, "no such source folder");
+        return 1;
+    }
+    std::vector<SOURCE> sources;
+    if (!Collect(sSrc, sources) || !CheckOutputs(sources))
+        return 1;
+
+    fs::path dir = fs::absolute(sDir, ec);
+    if (ec) {
+        Error(sDir, "cannot resolve the path: " + ec.message());
+        return 1;
+    }
+    fs::path stage = dir;
+    stage += ".part";
+    RemoveTree(stage);
+    fs::create_directories(stage, ec);
+    if (ec) {
+        Error(stage.string(), "cannot make the folder: " + ec.message());
+        return 1;
+    }
+    if (!BuildAll(sources, sSrc, stage)) {
+        RemoveTree(stage);
+        fprintf(stderr, "quill data: %s left as it was\n", sDir.c_str());
+        return 1;
+    }
+    RemoveTree(dir);
+    fs::rename(stage, dir, ec);
+    if (ec) {
+        RemoveTree(stage);
+        Error(sDir, "cannot put the data folder in place: " + ec.message());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int QuillData(int argc, char** argv) {
+    if (argc >= 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
+        fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 4 || strcmp(argv[1], "build") != 0) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+    return Build(argv[2], argv[3]);
 }
