@@ -49,9 +49,17 @@ class CRGBMAP {
     int Color(int r, int g, int b) const;
 
     PALENTRY aPal[256];
-    BYTE* pNearest = nullptr; // inverse table, see docs/formats.md
+    // Colour-cube look-up, derived on every load: the cube is cut into kGrid^3 cells and each
+    // cell lists the only entries that can be nearest to a colour inside it.
+    static constexpr int kGridBits = 4;
+    static constexpr int kGrid = 1 << kGridBits;
+    DWORD* pCellStart = nullptr; // kGrid^3 + 1 offsets into pCandidates
+    BYTE* pCandidates = nullptr;
     CDDPALETTE* pDDPal = nullptr;
-    DWORD nSerial = 0; // changes on every load
+    DWORD nSerial = 0; // unique to each loaded state of every map
+
+  private:
+    void BuildLookup();
 };
 
 // Draws sprites and boxes at strength a/b over what is beneath.
@@ -68,12 +76,13 @@ class CTRANS {
     void Put(int x, int y, const tagSSPR* pSpr);
     void Bar(int x, int y, int w, int h, int nIndex);
 
-    BYTE* pTable = nullptr; // 256 x 256: [source][beneath]
+    BYTE* pTable = nullptr; // 256 x 256: [source][beneath]; null until a valid SetTrans
     const CRGBMAP* pMap = nullptr;
     DWORD nMapSerial = 0;
     int nA = -1;
     int nB = -1;
     CBMP* pBmp = nullptr;
+    long nRebuilds = 0; // how often the table was built, for tests and benchmarks
 };
 
 // Code-page-949 text in 8-pixel cells.

@@ -1,11 +1,14 @@
 // 8-bit bitmaps with their row tables.
 #include "bitmap.h"
+#include "spritecode.h"
 
 #include <cstring>
 
 CBMP::CBMP() = default;
 
-CBMP::CBMP(int w, int h) { Create(w, h); }
+CBMP::CBMP(int w, int h) {
+    Create(w, h);
+}
 
 CBMP::~CBMP() {
     delete[] pBits;
@@ -52,4 +55,20 @@ void CBMP::Put(int x, int y, const CBMP* pSrc) {
         return;
     for (int sy = y0; sy < y1; ++sy)
         memcpy(ppLine[y + sy] + x + x0, pSrc->ppLine[sy] + x0, x1 - x0);
+}
+
+void CBMP::Put(int x, int y, const tagSSPR* pSpr) {
+    ForEachClippedRun(pSpr, x, y, ppLine, nW, nH,
+                      [](BYTE* pDst, const BYTE* pSrc, int n) { memcpy(pDst, pSrc, n); });
+}
+
+void CBMP::Put(int x, int y, const tagSSPR* pSpr, const BYTE* pTable) {
+    if (!pTable) {
+        Put(x, y, pSpr);
+        return;
+    }
+    ForEachClippedRun(pSpr, x, y, ppLine, nW, nH, [pTable](BYTE* pDst, const BYTE* pSrc, int n) {
+        for (int i = 0; i < n; ++i)
+            pDst[i] = pTable[pSrc[i]];
+    });
 }
