@@ -24,4 +24,5 @@ class CSCRIPT {
     HFILE hFile;
     CKWI* pKWI;
     char szText[256];
+    BYTE bEof; // a read ran past the end of the file; what it returned was filled with zeros
 };
