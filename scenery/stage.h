@@ -5,6 +5,13 @@
 
 class CLAYER;
 
+constexpr int kStageLayers = 10;
+// Palette slots: 0 loaded, 1 black, 2 white, 3 grey of the colour map, 4 the one on the screen.
+constexpr int kPalSlots = 5;
+constexpr int kWorkPal = 4;
+// Fade codes 0 to 5 (StartFade).
+constexpr int kFadeCodes = 6;
+
 class CSTAGE {
   public:
     CSTAGE();
@@ -12,7 +19,8 @@ class CSTAGE {
     CSTAGE(const CSTAGE&) = delete;
     CSTAGE& operator=(const CSTAGE&) = delete;
 
-    // Palettes and fades.
+    // Palettes and fades. A slot argument below 0 loads without showing anything; slots above 4
+    // and fade codes outside 0 to 5 are refused (0 returned, nothing changed).
     int LoadColorMap(const char* pszName, int nSlot);
     int ReloadColorMap(int nSlot);
     int ReadColorMap(const char* pszName, int nSlot);
@@ -21,7 +29,7 @@ class CSTAGE {
     void StartFade(int nCode);
     int FadeStep();
 
-    // Layers.
+    // Layers. Layer numbers outside 0 to 9 are refused; SetLayerMotion ignores scale 0.
     int OpenLayerPack(const char* pszName);
     int OpenSpritePack(const char* pszName);
     int SetLayerPicture(int nLayer, int x, int y, int nPicture, int bWrap);
@@ -35,9 +43,9 @@ class CSTAGE {
 
     CTDPL* pLayerPack;
     CTDPL* pPlacePack;
-    CLAYER* apLayer[10];
+    CLAYER* apLayer[kStageLayers];
     int bFadeDone;
-    PALENTRY aPal[5][256];
+    PALENTRY aPal[kPalSlots][256];
     PALENTRY* pFadeTo;
     BYTE bFadeMode;
     BYTE bBright;
