@@ -1,0 +1,310 @@
+#include "scenery/stage.h"
+#include "shell/screens.h"
+#include "support/game_fixture.h"
+#include "support/main_pack.h"
+#include "support/script_fixture.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A game object with the devices, the scenery, the font and the main pack of MakeMainPack, run
+// in the pack's folder.
+class ScreenTest : public BareGameTest {
+  protected:
+    static void SetUpTestSuite() {
+        pDir = new TempDir;
+        sPack = MakeMainPack(*pDir);
+        pDir->Write("GameOver.Mid", "MThd");
+        WriteTestColourMap(*pDir / "Stage1.RGB");
+    }
+    static void TearDownTestSuite() {
+        delete pDir;
+        pDir = nullptr;
+    }
+    void SetUp() override {
+        BareGameTest::SetUp();
+        pCwd = std::make_unique<WorkingDir>(pDir->Path());
+        Dress();
+    }
+    void TearDown() override {
+        BareGameTest::TearDown();
+        pCwd.reset();
+    }
+    void Dress() {
+        nLogoTime = 0;
+        nTitlePhase = 0;
+        nTitleChoice = 0;
+        gnMenuItem = 2;
+        bUpHeld = bDownHeld = 0;
+        nOverPhase = 0;
+        gpRgbMap = new CRGBMAP;
+        ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
+        pGame->pFont = new CFONT;
+        pGame->pStage = new CSTAGE;
+        pGame->pSysPack = new CTDPL;
+        ASSERT_TRUE(pGame->pSysPack->Open("Lumorian.Tdp"));
+    }
+    void UseProfile(const DISPLAYPROFILE* pProfile) {
+        Restart(pProfile);
+        Dress();
+    }
+    void Hold(std::initializer_list<int> keys, bool bDown = true) {
+        for (int k : keys)
+            headless::HoldKey(k, bDown);
+    }
+    // Worked frames until the frame returns 0; the count, or -1 when it never does.
+    int FramesUntilEnd(int nMax) {
+        for (int n = 1; n <= nMax; ++n)
+            if (Work() == 0)
+                return n;
+        return -1;
+    }
+    int MessageBoxes() {
+        int n = 0;
+        for (const auto& e : headless::Events())
+            n += e.find("\"messagebox\"") != std::string::npos;
+        return n;
+    }
+
+    static TempDir* pDir;
+    static std::string sPack;
+    std::unique_ptr<WorkingDir> pCwd;
+};
+
+TempDir* ScreenTest::pDir = nullptr;
+std::string ScreenTest::sPack;
+
+bool AllOfScreen(int nChainIndex, BYTE bIndex) {
+    headless::SCREENVIEW v = headless::Screen(nChainIndex);
+    for (int i = 0; i < v.nW * v.nH; ++i)
+        if (v.pPixels[i] != bIndex)
+            return false;
+    return true;
+}
+
+BYTE VisibleAt(int x, int y) {
+    headless::SCREENVIEW v = headless::Visible();
+    return v.pPixels[y * v.nW + x];
+}
+
+struct LOGOCASE {
+    int nKeyFrame; // first frame with DIK_RETURN held, 0: never
+    int nEndFrame; // the frame in which the title takes over
+};
+
+TEST_F(ScreenTest, LogoEndsInItsFiveHundredFirstFrameOrTwoHundredFortyFiveAfterAKey) {
+    const LOGOCASE aCase[] = {{0, 501}, {1, 247}, {100, 346}, {254, 500}, {255, 501}};
+    for (const LOGOCASE& c : aCase) {
+        UseProfile(&gProfile640);
+        pGame->bScreen = 1;
+        int nEnd = -1;
+        for (int n = 1; n <= 600 && nEnd < 0; ++n) {
+            if (n == c.nKeyFrame)
+                Hold({DIK_RETURN});
+            ASSERT_EQ(Work(), 1);
+            if (pGame->bScreen == 2)
+                nEnd = n;
+        }
+        Hold({DIK_RETURN}, false);
+        EXPECT_EQ(nEnd, c.nEndFrame) << "key from frame " << c.nKeyFrame;
+        EXPECT_EQ(nLogoTime, 0);
+        EXPECT_EQ(pGame->bPlay, 0);
+    }
+}
+
+TEST_F(ScreenTest, LogoIsCentredOnIndex225InBothProfiles) {
+    MAINPICTURE logo = MainPicture(0);
+    for (const DISPLAYPROFILE* p : {&gProfile640, &gProfile320}) {
+        UseProfile(p);
+        pGame->bScreen = 1;
+        ASSERT_EQ(Work(), 1);
+        int x = (p->nWidth - logo.nW) / 2;
+        int y = (p->nHeight - logo.nH) / 2;
+        EXPECT_EQ(VisibleAt(x, y), logo.nIndex) << p->pszName;
+        EXPECT_EQ(VisibleAt(x + logo.nW - 1, y + logo.nH - 1), logo.nIndex) << p->pszName;
+        EXPECT_EQ(VisibleAt(x - 1, y), 225) << p->pszName;
+        EXPECT_EQ(VisibleAt(x + logo.nW, y + logo.nH), 225) << p->pszName;
+        EXPECT_EQ(VisibleAt(0, 0), 225) << p->pszName;
+    }
+}
+
+TEST_F(ScreenTest, LogoEndBlanksAllFourScreensOnlyIn640) {
+    for (const DISPLAYPROFILE* p : {&gProfile640, &gProfile320}) {
+        UseProfile(p);
+        pGame->bScreen = 1;
+        Hold({DIK_SPACE});
+        int nFlips = 0;
+        while (pGame->bScreen == 1) {
+            ASSERT_EQ(Work(), 1);
+            ASSERT_LT(++nFlips, 600);
+        }
+        Hold({DIK_SPACE}, false);
+        if (p->bClearAfterLogo) {
+            for (int i = 0; i < 4; ++i)
+                EXPECT_TRUE(AllOfScreen(i, 0)) << "screen " << i;
+        } else {
+            EXPECT_EQ(VisibleAt(0, 0), 225) << "the last logo picture stays";
+        }
+    }
+}
+
+TEST_F(ScreenTest, FixedScreensWaitSixteenMillisecondsButThePauseDoesNot) {
+    const struct {
+        int nScreen;
+        bool bWaits;
+    } aCase[] = {{1, true}, {2, true}, {3, true}, {5, false}};
+    for (const auto& c : aCase) {
+        pGame->bScreen = static_cast<BYTE>(c.nScreen);
+        DWORD nStart = static_cast<DWORD>(gdwNextFrame) + 1;
+        ASSERT_EQ(Work(), 1);
+        DWORD nTaken = headless::Clock() - nStart;
+        if (c.bWaits)
+            EXPECT_GE(nTaken, 16u) << "screen " << c.nScreen;
+        else
+            EXPECT_LT(nTaken, 16u) << "screen " << c.nScreen;
+    }
+}
+
+TEST_F(ScreenTest, TitleHighlightMovesOncePerPressAndWraps) {
+    pGame->bScreen = 2;
+    // Each step holds the keys for a few frames and lets them go again.
+    const struct {
+        std::vector<int> keys;
+        int nItem;
+    } aStep[] = {
+        {{DIK_UP}, 5},           {{DIK_UP}, 4},   {{DIK_NUMPAD8}, 3}, {{DIK_UP}, 2},
+        {{DIK_UP}, 5},           {{DIK_DOWN}, 2}, {{DIK_NUMPAD2}, 3}, {{DIK_DOWN}, 4},
+        {{DIK_UP, DIK_DOWN}, 4}, // up and down in the same frame cancel out
+    };
+    for (const auto& s : aStep) {
+        for (int k : s.keys)
+            headless::HoldKey(k, true);
+        for (int n = 0; n < 5; ++n)
+            ASSERT_EQ(Work(), 1);
+        EXPECT_EQ(gnMenuItem, s.nItem);
+        for (int k : s.keys)
+            headless::HoldKey(k, false);
+        ASSERT_EQ(Work(), 1);
+        EXPECT_EQ(gnMenuItem, s.nItem);
+    }
+}
+
+TEST_F(ScreenTest, TitleDrawsTheTitleAndTheHighlightedMenuPictureInBothProfiles) {
+    for (const DISPLAYPROFILE* p : {&gProfile640, &gProfile320}) {
+        UseProfile(p);
+        pGame->bScreen = 2;
+        Hold({DIK_DOWN});
+        ASSERT_EQ(Work(), 1);
+        Hold({DIK_DOWN}, false);
+        ASSERT_EQ(gnMenuItem, 3);
+        MAINPICTURE menu = MainPicture(3);
+        EXPECT_EQ(VisibleAt(p->nTitleX, p->nTitleY), MainPicture(1).nIndex) << p->pszName;
+        EXPECT_EQ(VisibleAt(p->nMenuX, p->nMenuY), menu.nIndex) << p->pszName;
+        EXPECT_EQ(VisibleAt(p->nMenuX + menu.nW - 1, p->nMenuY + menu.nH - 1), menu.nIndex)
+            << p->pszName;
+        EXPECT_EQ(VisibleAt(p->nMenuX + menu.nW, p->nMenuY), MainPicture(1).nIndex) << p->pszName;
+    }
+}
+
+TEST_F(ScreenTest, MenuItemFiveWithReturnFadesAndEndsTheProgram) {
+    pGame->bScreen = 2;
+    gnMenuItem = 5;
+    Hold({DIK_RETURN});
+    EXPECT_GT(FramesUntilEnd(400), 0);
+    EXPECT_EQ(pGame->bPlay, 0);
+    EXPECT_EQ(pGame->nStageNo, 0) << "no stage was begun";
+    EXPECT_EQ(MessageBoxes(), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(AllOfScreen(i, 0)) << "screen " << i;
+}
+
+TEST_F(ScreenTest, EscapeOnTheTitleEndsButWithAGameKeyTheMenuItemDecides) {
+    const struct {
+        std::vector<int> keys;
+        int nItem;
+        bool bGame;
+    } aCase[] = {
+        {{DIK_ESCAPE}, 2, false},
+        {{DIK_ESCAPE, DIK_RETURN}, 2, true},
+        {{DIK_ESCAPE, DIK_SPACE}, 5, false},
+        {{DIK_LCONTROL}, 4, true},
+    };
+    for (const auto& c : aCase) {
+        UseProfile(&gProfile640);
+        pGame->bScreen = 2;
+        gnMenuItem = c.nItem;
+        headless::ClearEvents();
+        for (int k : c.keys)
+            headless::HoldKey(k, true);
+        // With an empty stage list a game start ends at once with its message.
+        EXPECT_GT(FramesUntilEnd(400), 0);
+        for (int k : c.keys)
+            headless::HoldKey(k, false);
+        EXPECT_EQ(pGame->bPlay, c.bGame ? 1 : 0);
+        EXPECT_EQ(pGame->nStageNo, c.bGame ? 1 : 0);
+        EXPECT_EQ(MessageBoxes(), c.bGame ? 1 : 0);
+    }
+}
+
+TEST_F(ScreenTest, GameOverPlaysItsSongDrawsWithoutFlippingAndEndsAfterN) {
+    pGame->bScreen = 3;
+    headless::ClearEvents();
+    int nFrames = 0;
+    while (nOverPhase < 2) {
+        ASSERT_EQ(Work(), 1);
+        ASSERT_LT(++nFrames, 400);
+    }
+    EXPECT_EQ(pGame->bMidiSkip, 1) << "the cut of the previous song is swallowed";
+    ASSERT_FALSE(headless::Events().empty());
+    EXPECT_NE(headless::Events().back().find("\"op\":\"play\",\"name\":\"GameOver.Mid\""),
+              std::string::npos);
+    ASSERT_EQ(Work(), 1);
+    EXPECT_EQ(VisibleAt(160, 140), MainPicture(21).nIndex);
+    EXPECT_EQ(VisibleAt(159, 139), 0);
+    EXPECT_EQ(headless::FlipCount(), 0);
+    // N during the fade-in starts the fade-out at once.
+    Hold({DIK_N});
+    ASSERT_EQ(Work(), 1);
+    EXPECT_EQ(nOverPhase, 3);
+    EXPECT_GT(FramesUntilEnd(400), 0);
+    EXPECT_EQ(headless::FlipCount(), 3);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(AllOfScreen(i, 0)) << "screen " << i;
+}
+
+TEST_F(ScreenTest, GameOverPictureSitsAtTheOriginIn320) {
+    UseProfile(&gProfile320);
+    pGame->bScreen = 3;
+    for (int n = 0; nOverPhase < 2 && n < 400; ++n)
+        ASSERT_EQ(Work(), 1);
+    ASSERT_EQ(Work(), 1);
+    EXPECT_EQ(VisibleAt(0, 0), MainPicture(21).nIndex);
+    EXPECT_EQ(VisibleAt(319, 199), MainPicture(21).nIndex);
+}
+
+TEST_F(ScreenTest, PauseKeys) {
+    const struct {
+        std::vector<int> keys;
+        int nResult;
+        int bPlay;
+    } aCase[] = {
+        {{}, 1, 0},           {{DIK_RETURN}, 1, 1},
+        {{DIK_SPACE}, 1, 1},  {{DIK_LCONTROL}, 1, 1},
+        {{DIK_ESCAPE}, 0, 0}, {{DIK_ESCAPE, DIK_RETURN}, 0, 0},
+    };
+    for (const auto& c : aCase) {
+        pGame->bPlay = 0;
+        pGame->bScreen = 5;
+        for (int k : c.keys)
+            headless::HoldKey(k, true);
+        EXPECT_EQ(Work(), c.nResult);
+        for (int k : c.keys)
+            headless::HoldKey(k, false);
+        EXPECT_EQ(pGame->bPlay, c.bPlay);
+        EXPECT_EQ(pGame->bScreen, 5);
+    }
+}
+
+} // namespace
