@@ -1,0 +1,20 @@
+// Readers of outside data driven by arbitrary bytes: the same functions serve the libFuzzer
+// programs (tests/fuzz/*_fuzz.cpp) and the replay of their corpora as ordinary tests. Each
+// returns 1 when the reader accepted the bytes and 0 when it refused them; neither may crash.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+int FuzzKeywordTable(const uint8_t* p, size_t n);
+int FuzzScriptRun(const uint8_t* p, size_t n);
+int FuzzPack(const uint8_t* p, size_t n);
+int FuzzAnimation(const uint8_t* p, size_t n);
+int FuzzSprite(const uint8_t* p, size_t n);
+int FuzzPcx(const uint8_t* p, size_t n);
+int FuzzColorMap(const uint8_t* p, size_t n);
+
+// The target of a name ("pack", "animation", ...), or null.
+typedef int (*FUZZTARGET)(const uint8_t*, size_t);
+FUZZTARGET FuzzTargetByName(const std::string& sName);
