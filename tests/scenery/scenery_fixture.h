@@ -1,0 +1,93 @@
+// Scenery tests: a fresh headless display, a working folder as the data folder, a colour map
+// loaded from a file in it, and the scenery object made after it, as start-up makes them.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/libfile.h"
+#include "platform/rgbfile.h"
+#include "scenery/stage.h"
+#include "shell/game.h"
+#include "support/game_fixture.h"
+#include "support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+typedef std::vector<PALENTRY> PALETTE;
+
+inline PALETTE PaletteOf(const PALENTRY* p) {
+    return PALETTE(p, p + 256);
+}
+
+inline bool SameColors(const PALENTRY* a, const PALENTRY* b) {
+    for (int i = 0; i < 256; ++i)
+        if (a[i].peRed != b[i].peRed || a[i].peGreen != b[i].peGreen || a[i].peBlue != b[i].peBlue)
+            return false;
+    return true;
+}
+
+// A colour map in which every channel value occurs, with flags the game must not show.
+inline PALETTE RampPalette() {
+    PALETTE pal(256);
+    for (int i = 0; i < 256; ++i)
+        pal[i] = PALENTRY{BYTE(i), BYTE(255 - i), BYTE((i * 37) & 0xFF), 0x5A};
+    return pal;
+}
+
+inline PALETTE FlatPalette(BYTE r, BYTE g, BYTE b) {
+    return PALETTE(256, PALENTRY{r, g, b, 0});
+}
+
+class SceneryTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        char aCwd[4096];
+        ASSERT_NE(getcwd(aCwd, sizeof(aCwd)), nullptr);
+        sOldDir = aCwd;
+        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+        ResetDataPathCache();
+        ASSERT_TRUE(InitDDraw(nullptr, 320, 200, 8, 3));
+        gpRgbMap = new CRGBMAP;
+        ASSERT_TRUE(gpRgbMap->Load(WriteMap("start.RGB", RampPalette()).c_str()));
+        pStage = new CSTAGE;
+    }
+    void TearDown() override {
+        delete pStage;
+        pStage = nullptr;
+        delete gpRgbMap;
+        gpRgbMap = nullptr;
+        CloseDDraw();
+        if (!sOldDir.empty()) {
+            EXPECT_EQ(chdir(sOldDir.c_str()), 0);
+        }
+        ResetDataPathCache();
+        HeadlessTest::TearDown();
+    }
+    // Writes a colour-map file into the data folder and returns its name.
+    std::string WriteMap(const std::string& sName, const PALETTE& pal) {
+        EXPECT_TRUE(WriteFileAtomic(dir / sName, EncodeRgbMap(pal.data()))) << sName;
+        return sName;
+    }
+    const PALENTRY* Shown() const { return headless::ShownPalette(); }
+    // Puts a palette on the display that no scenery operation makes.
+    void ShowMarker() {
+        CDDPALETTE* p = nullptr;
+        PALETTE marker = FlatPalette(1, 2, 3);
+        ASSERT_EQ(lpDD->CreatePalette(DDPCAPS_8BIT, marker.data(), &p, nullptr), DD_OK);
+        SetPalette(p);
+        p->Release();
+    }
+    bool MarkerShown() const {
+        PALETTE marker = FlatPalette(1, 2, 3);
+        return SameColors(Shown(), marker.data());
+    }
+
+    TempDir dir;
+    std::string sOldDir;
+    CSTAGE* pStage = nullptr;
+};
