@@ -2,6 +2,7 @@
 
 #include "platform/backend.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>

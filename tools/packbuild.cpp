@@ -6,6 +6,7 @@
 #include "platform/sprite.h"
 #include "png.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -243,10 +244,11 @@ std::vector<SPRITEINFO> ReadSpriteSource(const std::string& sPath, const std::st
                                          int nLine) {
     std::vector<SPRITEINFO> a;
     if (!StartsWithPackMagic(sPath)) {
-        std::ifstream probe(sPath, std::ios::binary);
-        if (!probe)
-            PackFail(sFrom, nLine, sPath + ": cannot open: " + strerror(errno));
-        MANIFEST m = ReadManifest(sPath);
+        std::vector<BYTE> aText = ReadWholeFile(sPath, sFrom, nLine);
+        // A manifest is text: a file with zero bytes is neither a manifest nor one of our packs.
+        if (std::find(aText.begin(), aText.end(), 0) != aText.end())
+            PackFail(sFrom, nLine, sPath + ": neither a pack nor a manifest");
+        MANIFEST m = ParseManifest(sPath, std::string(aText.begin(), aText.end()));
         if (m.bAniPack)
             PackFail(sFrom, nLine, sPath + ": builds an animation pack, not a sprite pack");
         MAPCACHE maps;

@@ -427,6 +427,7 @@ TEST_F(PackToolTest, ManifestErrorsNameFileAndLineAndWriteNothing) {
     WriteIndexedPicture(dir / "a.png", 2, 2, {0, 1, 1, 0});
     WriteRgbaPicture(dir / "rgba.png", 1, 1, {1, 2, 3, 255});
     dir.Write("text.png", "not a picture");
+    dir.Write("blob.bin", std::string("\x89\0\x01", 3));
     WriteIndexedPicture(dir / "s0.png", 1, 1, {1});
     MakePack(dir, "ok.spr", "sprite s0 s0.png\nraw r a.png\n");
     struct CASE {
@@ -458,6 +459,7 @@ TEST_F(PackToolTest, ManifestErrorsNameFileAndLineAndWriteNothing) {
         {"sprites ok.spr\nanimation w\n  frame\n    piece 1\n", 4, "not a sprite of"},
         {"sprites ok.spr\nanimation w\n  frame\n    piece hero\n", 4, "no sprite 'hero'"},
         {"sprites none.spr\nanimation w\n", 1, "none.spr: cannot open"},
+        {"sprites blob.bin\nanimation w\n", 1, "blob.bin: neither a pack nor a manifest"},
         {"sprites ok.spr\nhit 0 0 0 1 1\nhit s0 0 0 2 2\n", 3, "already given on line 2"},
         {"animation w\nsprite a.png\n", 2, "sprites belong in a sprite pack"},
         {"pack sprites\nanimation w\n", 2, "animations belong in an animation pack"},
