@@ -56,8 +56,8 @@ int CKWI::Load(const char* pszPath) {
     if (bOk) {
         nNew = static_cast<LONG>(Le32(aHead));
         nPool = static_cast<LONG>(Le32(aHead + 4));
-        long long nNeed = 8 + static_cast<long long>(nPool) +
-                          static_cast<long long>(nNew) * KWI_RECORD_BYTES;
+        long long nNeed =
+            8 + static_cast<long long>(nPool) + static_cast<long long>(nNew) * KWI_RECORD_BYTES;
         bOk = nNew >= 0 && nPool >= 0 && nNeed <= nSize;
     }
     char* pNewPool = nullptr;

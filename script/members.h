@@ -20,9 +20,9 @@ constexpr int SCRIPT_KIND_METHOD = 3; // 3 to 7 are all method calls; the compil
 enum ARGTYPE { ARG_CHAR, ARG_SHORT, ARG_LONG, ARG_STRING };
 
 struct ARGSPEC {
-    BYTE bType;         // ARGTYPE
-    BYTE bCharacter;    // a string naming a character-data object (the stage's PutCharacter)
-    LONG nMin, nMax;    // the value range; for strings the length in bytes (code page 949)
+    BYTE bType;          // ARGTYPE
+    BYTE bCharacter;     // a string naming a character-data object (the stage's PutCharacter)
+    LONG nMin, nMax;     // the value range; for strings the length in bytes (code page 949)
     const char* pszName; // UTF-8, for messages and the documentation
 };
 

@@ -73,7 +73,8 @@ void CGAME::ScriptError(const char* pszFormat, ...) {
     va_start(args, pszFormat);
     wvsprintfA(szText, sizeof(szText), pszFormat, args);
     va_end(args);
-    MessageBoxA(ghWnd, szText, "\xBD\xBA\xC5\xA9\xB8\xB3\xC6\xAE \xBF\xA1\xB7\xAF", MB_OK); // 스크립트 에러
+    MessageBoxA(ghWnd, szText, "\xBD\xBA\xC5\xA9\xB8\xB3\xC6\xAE \xBF\xA1\xB7\xAF",
+                MB_OK); // 스크립트 에러
 }
 
 char* CGAME::EntryName(const char* pszText) {

@@ -1,9 +1,184 @@
-// quill script: not available in this build yet.
+// quill script: compile .qs sources to Kipo.O and Kipo.KWI, print them back, list the members.
 #include "quill.h"
 
-#include <cstdio>
+#include "script/members.h"
+#include "tools/qs_compiler.h"
+#include "tools/qs_disasm.h"
 
-int QuillScript(int, char**) {
-    fprintf(stderr, "quill script: not available in this build yet\n");
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char kUsage[] = "usage: quill script build SRC... -o DIR\n"
+                      "       quill script disasm DIR [-o FILE]\n"
+                      "       quill script members\n"
+                      "  build    compile the sources, in order, to DIR/Kipo.O and DIR/Kipo.KWI\n"
+                      "  disasm   print DIR's compiled scripts as one source file\n"
+                      "  members  print the classes and their members as a Markdown table\n";
+
+bool MakeDirs(const std::string& sDir) {
+    std::string sPart;
+    for (size_t i = 0; i <= sDir.size(); ++i) {
+        if (i == sDir.size() || sDir[i] == '/') {
+            if (!sPart.empty() && mkdir(sPart.c_str(), 0777) != 0 && errno != EEXIST)
+                return false;
+        }
+        if (i < sDir.size())
+            sPart += sDir[i];
+    }
+    struct stat st;
+    return stat(sDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A file written beside its final name and renamed into place only when asked to.
+class PendingFile {
+  public:
+    PendingFile(const std::string& sPath) : sPath(sPath) {}
+    ~PendingFile() {
+        if (!sTemp.empty())
+            unlink(sTemp.c_str());
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    bool Write(const std::string& sData, std::string& sError) {
+        size_t nSlash = sPath.rfind('/');
+        std::string sDir = nSlash == std::string::npos ? "" : sPath.substr(0, nSlash + 1);
+        std::string sName = nSlash == std::string::npos ? sPath : sPath.substr(nSlash + 1);
+        std::string sTemplate = sDir + "." + sName + ".XXXXXX";
+        std::vector<char> a(sTemplate.begin(), sTemplate.end());
+        a.push_back(0);
+        int fd = mkstemp(a.data());
+        if (fd < 0) {
+            sError = sPath + ": error: cannot write: " + strerror(errno);
+            return false;
+        }
+        sTemp = a.data();
+        size_t nDone = 0;
+        while (nDone < sData.size()) {
+            ssize_t n = write(fd, sData.data() + nDone, sData.size() - nDone);
+            if (n <= 0) {
+                sError = sPath + ": error: cannot write: " + strerror(errno);
+                close(fd);
+                return false;
+            }
+            nDone += static_cast<size_t>(n);
+        }
+        fchmod(fd, 0644);
+        if (close(fd) != 0) {
+            sError = sPath + ": error: cannot write: " + strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    bool Commit(std::string& sError) {
+        if (rename(sTemp.c_str(), sPath.c_str()) != 0) {
+            sError = sPath + ": error: cannot write: " + strerror(errno);
+            return false;
+        }
+        sTemp.clear();
+        return true;
+    }
+
+  private:
+    std::string sPath;
+    std::string sTemp;
+};
+
+int Build(int argc, char** argv) {
+    std::vector<std::string> sources;
+    std::string sOut;
+    for (int i = 0; i < argc; ++i) {
+        if (!strcmp(argv[i], "-o")) {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "quill script build: -o needs a folder\n%s", kUsage);
+                return 2;
+            }
+            sOut = argv[++i];
+        } else {
+            sources.push_back(argv[i]);
+        }
+    }
+    if (sources.empty() || sOut.empty()) {
+        fprintf(stderr, "quill script build: needs sources and -o DIR\n%s", kUsage);
+        return 2;
+    }
+    QSOUTPUT out;
+    std::vector<std::string> errors;
+    if (!CompileQsFiles(sources, out, errors)) {
+        for (const auto& e : errors)
+            fprintf(stderr, "%s\n", e.c_str());
+        return 1;
+    }
+    if (!MakeDirs(sOut)) {
+        fprintf(stderr, "%s: error: cannot make the folder\n", sOut.c_str());
+        return 1;
+    }
+    PendingFile object(sOut + "/Kipo.O");
+    PendingFile keywords(sOut + "/Kipo.KWI");
+    std::string sError;
+    if (!object.Write(out.sObject, sError) || !keywords.Write(out.sKeywords, sError) ||
+        !object.Commit(sError) || !keywords.Commit(sError)) {
+        fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Disasm(int argc, char** argv) {
+    std::string sDir, sOut;
+    for (int i = 0; i < argc; ++i) {
+        if (!strcmp(argv[i], "-o") && i + 1 < argc)
+            sOut = argv[++i];
+        else if (sDir.empty())
+            sDir = argv[i];
+        else {
+            fprintf(stderr, "quill script disasm: one folder only\n%s", kUsage);
+            return 2;
+        }
+    }
+    if (sDir.empty()) {
+        fprintf(stderr, "quill script disasm: needs a folder\n%s", kUsage);
+        return 2;
+    }
+    std::string sSource, sError;
+    if (!DisassembleQs(sDir, sSource, sError)) {
+        fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    if (sOut.empty()) {
+        fwrite(sSource.data(), 1, sSource.size(), stdout);
+        return 0;
+    }
+    PendingFile file(sOut);
+    if (!file.Write(sSource, sError) || !file.Commit(sError)) {
+        fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int QuillScript(int argc, char** argv) {
+    if (argc < 2 || !strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) {
+        fputs(kUsage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    if (!strcmp(argv[1], "build"))
+        return Build(argc - 2, argv + 2);
+    if (!strcmp(argv[1], "disasm"))
+        return Disasm(argc - 2, argv + 2);
+    if (!strcmp(argv[1], "members")) {
+        fputs(ScriptMembersMarkdown().c_str(), stdout);
+        return 0;
+    }
+    fprintf(stderr, "quill script: unknown command '%s'\n%s", argv[1], kUsage);
     return 2;
 }

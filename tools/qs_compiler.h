@@ -1,0 +1,26 @@
+// The script compiler: .qs sources (UTF-8) to the compiled script file and its keyword table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct QSSOURCE {
+    std::string sPath; // for messages, and the folder that includes are read from
+    std::string sText;
+};
+
+struct QSOUTPUT {
+    std::string sObject;   // the bytes of "Kipo.O"
+    std::string sKeywords; // the bytes of "Kipo.KWI"
+};
+
+// Compiles the sources in order (includes are read from disk, each file once). On failure
+// returns false with one "file:line:col: error: ..." line per error.
+bool CompileQs(const std::vector<QSSOURCE>& sources, QSOUTPUT& out,
+               std::vector<std::string>& errors);
+// The same for source files on disk.
+bool CompileQsFiles(const std::vector<std::string>& paths, QSOUTPUT& out,
+                    std::vector<std::string>& errors);
+
+// Source-language words that no name may take.
+bool IsQsReserved(const std::string& sName);
