@@ -51,7 +51,7 @@ class CRGBMAP {
     PALENTRY aPal[256];
     // Colour-cube look-up, derived on every load: the cube is cut into kGrid^3 cells and each
     // cell lists the only entries that can be nearest to a colour inside it.
-    static constexpr int kGridBits = 4;
+    static constexpr int kGridBits = 5;
     static constexpr int kGrid = 1 << kGridBits;
     DWORD* pCellStart = nullptr; // kGrid^3 + 1 offsets into pCandidates
     BYTE* pCandidates = nullptr;
@@ -76,13 +76,26 @@ class CTRANS {
     void Put(int x, int y, const tagSSPR* pSpr);
     void Bar(int x, int y, int w, int h, int nIndex);
 
-    BYTE* pTable = nullptr; // 256 x 256: [source][beneath]; null until a valid SetTrans
+    // The table in use and the one used before it: a drawer shared by two users at two
+    // strengths (a panel and a sprite at the same level) swaps them instead of rebuilding.
+    struct TABLE {
+        BYTE* pTable = nullptr; // 256 x 256: [source][beneath]
+        const CRGBMAP* pMap = nullptr;
+        DWORD nMapSerial = 0;
+        int nA = -1;
+        int nB = -1;
+    };
+    BYTE* pTable = nullptr; // the table in use; null until a valid SetTrans
     const CRGBMAP* pMap = nullptr;
     DWORD nMapSerial = 0;
     int nA = -1;
     int nB = -1;
+    TABLE spare;
     CBMP* pBmp = nullptr;
-    long nRebuilds = 0; // how often the table was built, for tests and benchmarks
+    long nRebuilds = 0; // how often a table was built, for tests and benchmarks
+
+  private:
+    void Build(const CRGBMAP* pMap, int a, int b);
 };
 
 // Code-page-949 text in 8-pixel cells.

@@ -4,6 +4,7 @@
 #include "libfile.h"
 #include "rgbfile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -157,68 +158,90 @@ int CRGBMAP::Color(int r, int g, int b) const {
     return nBest;
 }
 
-// A palette entry can be nearest to some colour in a cell only if its least distance to the
-// cell is within the greatest distance of the entry that is closest at worst; the candidates
-// keep palette order, so ties go to the lowest index, and repeated colours are listed once.
-void CRGBMAP::BuildLookup() {
-    constexpr int kSide = 256 / kGrid;
-    static_assert(kGrid * kSide == 256, "the grid divides the cube evenly");
-    bool abDup[256];
-    int nUnique = 0;
-    int aUnique[256];
-    for (int i = 0; i < 256; ++i) {
-        abDup[i] = false;
-        for (int j = 0; j < i && !abDup[i]; ++j)
-            abDup[i] = aPal[j].peRed == aPal[i].peRed && aPal[j].peGreen == aPal[i].peGreen &&
-                       aPal[j].peBlue == aPal[i].peBlue;
-        if (!abDup[i])
-            aUnique[nUnique++] = i;
+namespace {
+
+struct BOX {
+    int lo[3];
+    int hi[3];
+};
+
+// The entries of pIn that can be nearest to some colour in the box: an entry whose least
+// distance to the box exceeds the greatest distance of another can never win there.
+void Prune(const PALENTRY* pPal, const BYTE* pIn, size_t nIn, const BOX& box,
+           std::vector<BYTE>& out) {
+    int aV[3][256];
+    for (size_t i = 0; i < nIn; ++i) {
+        aV[0][i] = pPal[pIn[i]].peRed;
+        aV[1][i] = pPal[pIn[i]].peGreen;
+        aV[2][i] = pPal[pIn[i]].peBlue;
     }
-    // Per axis and cell, each unique entry's least and greatest squared distance.
-    std::vector<int> aMin(3 * kGrid * nUnique);
-    std::vector<int> aMax(3 * kGrid * nUnique);
-    for (int c = 0; c < 3; ++c)
-        for (int k = 0; k < kGrid; ++k)
-            for (int u = 0; u < nUnique; ++u) {
-                const PALENTRY& e = aPal[aUnique[u]];
-                const int v = c == 0 ? e.peRed : c == 1 ? e.peGreen : e.peBlue;
-                const int lo = k * kSide;
-                const int hi = lo + kSide - 1;
-                const int dMin = v < lo ? lo - v : v > hi ? v - hi : 0;
-                const int dMax = v - lo > hi - v ? v - lo : hi - v;
-                aMin[(c * kGrid + k) * nUnique + u] = dMin * dMin;
-                aMax[(c * kGrid + k) * nUnique + u] = dMax * dMax;
-            }
-    std::vector<DWORD> aStart(kGrid * kGrid * kGrid + 1);
-    std::vector<BYTE> aCand;
-    aCand.reserve(kGrid * kGrid * kGrid * 4);
-    std::vector<int> aSum(nUnique);
-    int nCell = 0;
-    for (int ri = 0; ri < kGrid; ++ri)
-        for (int gi = 0; gi < kGrid; ++gi)
-            for (int bi = 0; bi < kGrid; ++bi) {
-                const int* pMr = &aMax[(0 * kGrid + ri) * nUnique];
-                const int* pMg = &aMax[(1 * kGrid + gi) * nUnique];
-                const int* pMb = &aMax[(2 * kGrid + bi) * nUnique];
-                int nWorst = 1 << 30;
-                for (int u = 0; u < nUnique; ++u) {
-                    const int d = pMr[u] + pMg[u] + pMb[u];
-                    nWorst = d < nWorst ? d : nWorst;
+    // Branch-free, so the compiler can run the loops on vectors.
+    int aMin[256] = {};
+    int aMax[256] = {};
+    for (int c = 0; c < 3; ++c) {
+        const int lo = box.lo[c], hi = box.hi[c];
+        const int* pV = aV[c];
+        for (size_t i = 0; i < nIn; ++i) {
+            const int v = pV[i];
+            const int n = std::max(lo - v, 0) + std::max(v - hi, 0);
+            const int x = std::max(v - lo, hi - v);
+            aMin[i] += n * n;
+            aMax[i] += x * x;
+        }
+    }
+    int nWorst = 1 << 30;
+    for (size_t i = 0; i < nIn; ++i)
+        nWorst = std::min(nWorst, aMax[i]);
+    for (size_t i = 0; i < nIn; ++i)
+        if (aMin[i] <= nWorst)
+            out.push_back(pIn[i]);
+}
+
+} // namespace
+
+// Candidate lists are refined from coarse cells to fine ones, each cell starting from its
+// parent's list; they keep palette order, so ties go to the lowest index, and a repeated colour
+// is listed only at its first index.
+void CRGBMAP::BuildLookup() {
+    std::vector<BYTE> aLevel; // candidates of the current level, cell after cell
+    std::vector<DWORD> aStart;
+    for (int i = 0; i < 256; ++i) {
+        bool bDup = false;
+        for (int j = 0; j < i && !bDup; ++j)
+            bDup = aPal[j].peRed == aPal[i].peRed && aPal[j].peGreen == aPal[i].peGreen &&
+                   aPal[j].peBlue == aPal[i].peBlue;
+        if (!bDup)
+            aLevel.push_back(static_cast<BYTE>(i));
+    }
+    aStart = {0, static_cast<DWORD>(aLevel.size())};
+    for (int nBits = 1; nBits <= kGridBits; ++nBits) {
+        const int nGrid = 1 << nBits;
+        const int nSide = 256 >> nBits;
+        std::vector<BYTE> aNext;
+        std::vector<DWORD> aNextStart;
+        aNextStart.reserve(static_cast<size_t>(nGrid) * nGrid * nGrid + 1);
+        for (int ri = 0; ri < nGrid; ++ri)
+            for (int gi = 0; gi < nGrid; ++gi)
+                for (int bi = 0; bi < nGrid; ++bi) {
+                    const int nHalf = nGrid / 2;
+                    const size_t nParent =
+                        (static_cast<size_t>(ri / 2) * nHalf + gi / 2) * nHalf + bi / 2;
+                    BOX box = {
+                        {ri * nSide, gi * nSide, bi * nSide},
+                        {ri * nSide + nSide - 1, gi * nSide + nSide - 1, bi * nSide + nSide - 1}};
+                    aNextStart.push_back(static_cast<DWORD>(aNext.size()));
+                    Prune(aPal, aLevel.data() + aStart[nParent],
+                          aStart[nParent + 1] - aStart[nParent], box, aNext);
                 }
-                const int* pNr = &aMin[(0 * kGrid + ri) * nUnique];
-                const int* pNg = &aMin[(1 * kGrid + gi) * nUnique];
-                const int* pNb = &aMin[(2 * kGrid + bi) * nUnique];
-                aStart[nCell++] = static_cast<DWORD>(aCand.size());
-                for (int u = 0; u < nUnique; ++u)
-                    if (pNr[u] + pNg[u] + pNb[u] <= nWorst)
-                        aCand.push_back(static_cast<BYTE>(aUnique[u]));
-            }
-    aStart[nCell] = static_cast<DWORD>(aCand.size());
+        aNextStart.push_back(static_cast<DWORD>(aNext.size()));
+        aLevel.swap(aNext);
+        aStart.swap(aNextStart);
+    }
     delete[] pCellStart;
     delete[] pCandidates;
     pCellStart = new DWORD[aStart.size()];
     memcpy(pCellStart, aStart.data(), aStart.size() * sizeof(DWORD));
-    pCandidates = new BYTE[aCand.size()];
-    memcpy(pCandidates, aCand.data(), aCand.size());
+    pCandidates = new BYTE[aLevel.size()];
+    memcpy(pCandidates, aLevel.data(), aLevel.size());
     nSerial = NextSerial();
 }

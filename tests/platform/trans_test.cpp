@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -122,6 +123,32 @@ TEST_F(TransTest, UnchangedParametersDoNotRebuild) {
     EXPECT_EQ(t.nRebuilds, n + 3);
     t.SetTrans(&map, 9, 16);
     EXPECT_EQ(t.nRebuilds, n + 3);
+}
+
+// A drawer shared by a panel and a sprite at two strengths swaps its two tables.
+TEST_F(TransTest, AlternatingBetweenTwoStrengthsBuildsEachOnce) {
+    CTRANS t;
+    for (int i = 0; i < 10; ++i) {
+        t.SetTrans(&map, 8, 15);
+        EXPECT_EQ(t.pTable[2 * 256 + 1], Mix(2, 1, 8, 15));
+        t.SetTrans(&map, 8, 16);
+        EXPECT_EQ(t.pTable[2 * 256 + 1], Mix(2, 1, 8, 16));
+    }
+    EXPECT_EQ(t.nRebuilds, 2);
+    t.SetTrans(&map, 3, 16); // a third one replaces the older of the two
+    t.SetTrans(&map, 8, 16);
+    EXPECT_EQ(t.nRebuilds, 3);
+    t.SetTrans(&map, 8, 15);
+    EXPECT_EQ(t.nRebuilds, 4);
+}
+
+TEST_F(TransTest, HugeDenominatorsGiveTheSameMixWithoutOverflow) {
+    CTRANS half, huge, top;
+    ASSERT_TRUE(half.SetTrans(&map, 8, 16));
+    ASSERT_TRUE(huge.SetTrans(&map, 500000000, 1000000000));
+    EXPECT_EQ(memcmp(half.pTable, huge.pTable, 65536), 0);
+    ASSERT_TRUE(top.SetTrans(&map, 2147483646, 2147483647));
+    EXPECT_EQ(top.pTable[2 * 256 + 1], 2); // as good as full strength
 }
 
 TEST_F(TransTest, ReloadingTheMapRebuildsWithItsNewColours) {
