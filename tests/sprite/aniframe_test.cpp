@@ -221,4 +221,108 @@ TEST_F(AniFrameTest, SoundsAreFoundInTheWaveFolderByTheFrameName) {
     EXPECT_EQ(TakeWaves(), (std::vector<std::string>{"wave\\boom.wav", "wave\\펑.wav"}));
 }
 
+// "ANI" entry data written byte by byte, for records the manifest language does not allow.
+struct RAWANI {
+    std::vector<BYTE> a;
+    RAWANI(DWORD nCount, BYTE nTicks, const std::vector<BYTE>& aExtra) {
+        a = {'A', 'N', 'I', 0, 0, 0, 0, 0};
+        U32(nCount);
+        a.push_back(nTicks);
+        a.push_back(static_cast<BYTE>(aExtra.size()));
+        a.push_back(0);
+        a.push_back(0);
+        a.insert(a.end(), aExtra.begin(), aExtra.end());
+    }
+    void U32(DWORD n) {
+        for (int i = 0; i < 4; ++i)
+            a.push_back(static_cast<BYTE>(n >> (8 * i)));
+    }
+    void Frame(const std::string& sSound, BYTE nPieces, BYTE bSpare) {
+        a.push_back(static_cast<BYTE>(sSound.size()));
+        a.insert(a.end(), sSound.begin(), sSound.end());
+        a.push_back(nPieces);
+        a.push_back(bSpare);
+    }
+    void Piece(int nSpr, int x, int y, BYTE nTrans) {
+        U32(static_cast<DWORD>(nSpr));
+        a.push_back(static_cast<BYTE>(x));
+        a.push_back(static_cast<BYTE>(x >> 8));
+        a.push_back(static_cast<BYTE>(y));
+        a.push_back(static_cast<BYTE>(y >> 8));
+        a.push_back(nTrans);
+    }
+};
+
+class RawAniTest : public SpriteTest {
+  protected:
+    // Packs the bytes as the one animation of a pack and loads it.
+    void Load(const RAWANI& raw) {
+        WriteBytes("raw.bin", raw.a);
+        AniPack("raw.tdp", "raw \"raw\" \"raw.bin\"\n");
+        ASSERT_EQ(LoadEntry(ani, "raw.tdp", 0), 1);
+    }
+    CANI ani;
+};
+
+TEST_F(RawAniTest, SurplusPieceRecordsAreDroppedAndTheNextFrameReadsOn) {
+    RAWANI raw(2, 1, {0xEE, 0xEE, 0xEE});
+    raw.Frame("", 7, 9);
+    for (int i = 0; i < 7; ++i)
+        raw.Piece(i % 5, 8 * i, 0, 15);
+    raw.Frame("", 1, 0);
+    raw.Piece(3, 5, 6, 15);
+    Load(raw);
+    ASSERT_EQ(ani.nFrame, 2);
+    CANIFRAME* p0 = ani.ppFrame[0];
+    EXPECT_EQ(p0->nPiece, 5);
+    EXPECT_EQ(p0->bSpare, 9);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(p0->apPiece[i]->nSpr, i);
+        EXPECT_EQ(p0->apPiece[i]->x, 8 * i);
+    }
+    CANIFRAME* p1 = ani.ppFrame[1];
+    ASSERT_EQ(p1->nPiece, 1);
+    EXPECT_EQ(p1->apPiece[0]->nSpr, 3);
+    EXPECT_EQ(p1->apPiece[0]->x, 5);
+    EXPECT_EQ(p1->apPiece[0]->y, 6);
+    ani.Draw(&bmp, 0, 0);
+    EXPECT_EQ(bmp.ppLine[0][32], kTestSprites[4].nColour);
+    EXPECT_EQ(bmp.ppLine[0][40], kBackground) << "the sixth piece is not drawn";
+}
+
+TEST_F(RawAniTest, PieceFieldsAtTheirExtremesAreSafe) {
+    RAWANI raw(1, 255, {});
+    raw.Frame(std::string(255, 'q'), 5, 255);
+    raw.Piece(INT_MAX, 0, 0, 0);
+    raw.Piece(INT_MIN, -32768, -32768, 255);
+    raw.Piece(5, 1, 1, 14); // the sprite pack has sprites 0..4
+    raw.Piece(4, 32767, 32767, 255);
+    raw.Piece(4, -32768, 20, 1);
+    Load(raw);
+    ASSERT_EQ(ani.nFrame, 1);
+    EXPECT_EQ(ani.ppFrame[0]->pWave, nullptr);
+    EXPECT_EQ(ani.GetPieceSpr(0), INT_MAX);
+    EXPECT_EQ(ani.GetPieceSpr(1), INT_MIN);
+    EXPECT_EQ(ani.GetPieceSpr(2), 5);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(ani.ppFrame[0]->apPiece[n]->pSpr, nullptr) << n;
+    HITBOX rc;
+    ASSERT_EQ(ani.GetPieceRect(2, rc), 1);
+    EXPECT_EQ(rc.right, 1) << "a piece without a sprite has no size";
+    ASSERT_EQ(ani.GetPieceRect(3, rc), 1);
+    EXPECT_EQ(rc.left, 32767);
+    EXPECT_EQ(rc.right, 32767) << "edges stop at the 16-bit range";
+    EXPECT_EQ(rc.bottom, 32767);
+    BYTE aTable[256] = {0};
+    for (int x : {-32768, 0, 32767}) {
+        ani.Draw(&bmp, x, x);
+        ani.DrawFade(&bmp, x, 0, 16);
+        ani.DrawRemap(&bmp, 0, x, aTable);
+    }
+    // Only the last piece shows: its left end, drawn from x = -32768 + 32767.
+    bmp.Clear(kBackground);
+    ani.Draw(&bmp, 32767, 0);
+    EXPECT_NE(bmp.ppLine[20][0], kBackground);
+}
+
 } // namespace
