@@ -1,0 +1,428 @@
+// The display: the screens of the flipping chain in memory, shown in the program's window scaled
+// with nearest-neighbour sampling to a centred 4:3 picture. Only the rows that changed since the
+// last showing are drawn again.
+#include "../backend.h"
+#include "../display.h"
+#include "../../res/icon.h"
+#include "state.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+CBMPSCR* CBmpScrA = nullptr;
+CBMPSCR* CBmpScrV = nullptr;
+CDDSURFACE* lpDDS1 = nullptr;
+CDDRAW* lpDD = nullptr;
+
+namespace {
+
+CBMPSCR gScrA;
+CBMPSCR gScrV;
+CDDSURFACE gSurface;
+CDDRAW gDraw;
+std::vector<BYTE*> gaRowsA;
+std::vector<BYTE*> gaRowsV;
+
+struct DISPLAY {
+    // Device window.
+    bool bVideoTried = false;
+    bool bVideo = false;
+    SDL_Window* pWin = nullptr;
+    std::string sIcon;
+    bool bFullscreen = false;
+    // Screens.
+    int nW = 0;
+    int nH = 0;
+    std::vector<std::vector<BYTE>> screens;
+    std::vector<int> chain; // chain[0] visible, then the back screens
+    PALENTRY aShown[256] = {};
+    CDDPALETTE* pShownPal = nullptr;
+    bool bLosePending = false;
+    // Presenting.
+    bool bDirty = false;
+    bool bRedraw = true;
+    std::vector<BYTE> shownPixels; // the visible screen as last shown
+    PALENTRY aShownPal[256] = {};  // the palette it was shown with
+    int nSurfW = -1;
+    int nSurfH = -1;
+    SDL_Rect dst = {0, 0, 0, 0};
+    std::vector<int> xmap; // source column of each window column in dst
+    std::vector<int> ymap; // source row of each window row in dst
+};
+
+DISPLAY g;
+
+void ApplyIcon() {
+    if (!g.pWin || g.sIcon.empty())
+        return;
+    const ICONART* pArt = FindIconArt(g.sIcon.c_str());
+    if (!pArt)
+        return;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, pArt->nW, pArt->nH, 32, SDL_PIXELFORMAT_RGBA8888);
+    if (!s)
+        return;
+    for (int y = 0; y < pArt->nH; ++y) {
+        Uint32* pRow = reinterpret_cast<Uint32*>(static_cast<BYTE*>(s->pixels) + y * s->pitch);
+        const char* pszRow = pArt->apszRows[y];
+        for (int x = 0; x < pArt->nW; ++x) {
+            const char* pKey = pszRow ? strchr(pArt->pszKeys, pszRow[x]) : nullptr;
+            pRow[x] = (pKey && *pKey) ? pArt->auRgba[pKey - pArt->pszKeys] : 0;
+        }
+    }
+    SDL_SetWindowIcon(g.pWin, s);
+    SDL_FreeSurface(s);
+}
+
+bool EnsureWindow() {
+    if (g.pWin)
+        return true;
+    if (!g.bVideoTried) {
+        g.bVideoTried = true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            fprintf(stderr, "quillobar: no display: %s\n", SDL_GetError());
+            return false;
+        }
+        g.bVideo = true;
+        // On X11 the window's own shared-memory picture is the cheapest way to show a picture
+        // drawn by the processor; elsewhere SDL's default is kept.
+        const char* pszDriver = SDL_GetCurrentVideoDriver();
+        if (pszDriver && strcmp(pszDriver, "x11") == 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        atexit(SDL_Quit);
+    }
+    if (!g.bVideo)
+        return false;
+    g.pWin = SDL_CreateWindow("Quillobar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                              SDL_WINDOW_HIDDEN);
+    if (!g.pWin) {
+        fprintf(stderr, "quillobar: cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    ApplyIcon();
+    return true;
+}
+
+int DisplayOf() {
+    int n = g.pWin ? SDL_GetWindowDisplayIndex(g.pWin) : 0;
+    return n < 0 ? 0 : n;
+}
+
+// The windowed size: the largest whole multiple of the picture as shown (w by 3/4 w) that fits
+// the desktop.
+void WindowedSize(int& nWinW, int& nWinH) {
+    int nBaseW = g.nW > 0 ? g.nW : 640;
+    int nBaseH = nBaseW * 3 / 4;
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(DisplayOf(), &r) != 0) {
+        r.w = nBaseW;
+        r.h = nBaseH;
+    }
+    int k = 1;
+    while (nBaseW * (k + 1) <= r.w * 9 / 10 && nBaseH * (k + 1) <= r.h * 9 / 10)
+        ++k;
+    nWinW = nBaseW * k;
+    nWinH = nBaseH * k;
+}
+
+void SetWindowMode(bool bFullscreen) {
+    if (!g.pWin)
+        return;
+    if (bFullscreen) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(DisplayOf(), &r) == 0) {
+            // Sized by hand too, for desktops without a window manager to do it.
+            SDL_SetWindowBordered(g.pWin, SDL_FALSE);
+            SDL_SetWindowPosition(g.pWin, r.x, r.y);
+            SDL_SetWindowSize(g.pWin, r.w, r.h);
+        }
+        SDL_SetWindowFullscreen(g.pWin, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(g.pWin, 0);
+        SDL_SetWindowBordered(g.pWin, SDL_TRUE);
+        int nWinW = 0, nWinH = 0;
+        WindowedSize(nWinW, nWinH);
+        SDL_SetWindowSize(g.pWin, nWinW, nWinH);
+        SDL_SetWindowPosition(g.pWin, SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayOf()),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(DisplayOf()));
+    }
+    g.bFullscreen = bFullscreen;
+    g.bRedraw = true;
+}
+
+// The centred 4:3 picture in a window of this size, and which source pixel each window pixel
+// shows.
+void Layout(int nSurfW, int nSurfH) {
+    g.nSurfW = nSurfW;
+    g.nSurfH = nSurfH;
+    int nDstW = nSurfW;
+    int nDstH = nSurfW * 3 / 4;
+    if (nDstH > nSurfH) {
+        nDstH = nSurfH;
+        nDstW = nSurfH * 4 / 3;
+    }
+    g.dst = {(nSurfW - nDstW) / 2, (nSurfH - nDstH) / 2, nDstW, nDstH};
+    g.xmap.resize(nDstW);
+    for (int x = 0; x < nDstW; ++x)
+        g.xmap[x] = static_cast<int>(static_cast<long long>(x) * g.nW / nDstW);
+    g.ymap.resize(nDstH);
+    for (int y = 0; y < nDstH; ++y)
+        g.ymap[y] = static_cast<int>(static_cast<long long>(y) * g.nH / nDstH);
+}
+
+template <typename PIXEL> void ScaleRow(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal) {
+    PIXEL* p = reinterpret_cast<PIXEL*>(pDst);
+    const int* pMap = g.xmap.data();
+    for (int x = 0, n = g.dst.w; x < n; ++x)
+        p[x] = static_cast<PIXEL>(pPal[pSrc[pMap[x]]]);
+}
+
+void ScaleRow24(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal) {
+    for (int x = 0; x < g.dst.w; ++x) {
+        Uint32 c = pPal[pSrc[g.xmap[x]]];
+        memcpy(pDst + 3 * x, &c, 3); // little-endian: the low three bytes are the pixel
+    }
+}
+
+void Present() {
+    g.bDirty = false;
+    if (!g.pWin || g.chain.empty())
+        return;
+    SDL_Surface* s = SDL_GetWindowSurface(g.pWin);
+    if (!s || s->format->BytesPerPixel < 2)
+        return;
+    bool bAll = g.bRedraw || s->w != g.nSurfW || s->h != g.nSurfH ||
+                memcmp(g.aShown, g.aShownPal, sizeof(g.aShown)) != 0;
+    const std::vector<BYTE>& vis = g.screens[g.chain[0]];
+    std::vector<char> changed(g.nH, bAll ? 1 : 0);
+    bool bAny = bAll;
+    if (!bAll) {
+        for (int y = 0; y < g.nH; ++y) {
+            if (memcmp(&vis[y * g.nW], &g.shownPixels[y * g.nW], g.nW) != 0) {
+                changed[y] = 1;
+                bAny = true;
+            }
+        }
+    }
+    if (!bAny)
+        return;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
+        return;
+    if (g.bRedraw || s->w != g.nSurfW || s->h != g.nSurfH) {
+        Layout(s->w, s->h);
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    }
+    Uint32 aPal[256];
+    for (int i = 0; i < 256; ++i)
+        aPal[i] = SDL_MapRGB(s->format, g.aShown[i].peRed, g.aShown[i].peGreen, g.aShown[i].peBlue);
+    int nBpp = s->format->BytesPerPixel;
+    std::vector<SDL_Rect> rects;
+    int nPrevSrc = -1;
+    BYTE* pPrevRow = nullptr;
+    for (int y = 0; y < g.dst.h; ++y) {
+        int sy = g.ymap[y];
+        if (!changed[sy])
+            continue;
+        BYTE* pRow = static_cast<BYTE*>(s->pixels) + (g.dst.y + y) * s->pitch + g.dst.x * nBpp;
+        if (sy == nPrevSrc && pPrevRow) {
+            memcpy(pRow, pPrevRow, static_cast<size_t>(g.dst.w) * nBpp);
+        } else {
+            const BYTE* pSrc = &vis[sy * g.nW];
+            if (nBpp == 4)
+                ScaleRow<Uint32>(pRow, pSrc, aPal);
+            else if (nBpp == 2)
+                ScaleRow<Uint16>(pRow, pSrc, aPal);
+            else
+                ScaleRow24(pRow, pSrc, aPal);
+        }
+        nPrevSrc = sy;
+        pPrevRow = pRow;
+        if (!rects.empty() && rects.back().y + rects.back().h == g.dst.y + y)
+            ++rects.back().h;
+        else
+            rects.push_back({g.dst.x, g.dst.y + y, g.dst.w, 1});
+    }
+    if (SDL_MUSTLOCK(s))
+        SDL_UnlockSurface(s);
+    if (g.bRedraw || bAll)
+        SDL_UpdateWindowSurface(g.pWin);
+    else if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(g.pWin, rects.data(), static_cast<int>(rects.size()));
+    g.bRedraw = false;
+    g.shownPixels = vis;
+    memcpy(g.aShownPal, g.aShown, sizeof(g.aShown));
+}
+
+bool CountsFocus() {
+    // A lost frame cannot be written in the input format, so recordings and replays keep every
+    // worked frame a working one.
+    return sdlbackend::Settings().sRecord.empty() && !sdlbackend::Replaying();
+}
+
+} // namespace
+
+namespace sdlbackend {
+
+bool VideoReady() {
+    return g.bVideo;
+}
+SDL_Window* Window() {
+    return g.pWin;
+}
+
+void PresentIfDirty() {
+    if (g.bDirty || g.bRedraw)
+        Present();
+}
+
+void Redraw() {
+    g.bRedraw = true;
+    g.bDirty = true;
+}
+
+void ToggleFullscreen() {
+    SetWindowMode(!g.bFullscreen);
+    Present();
+}
+
+void LoseSurface() {
+    if (CountsFocus() && !g.chain.empty())
+        g.bLosePending = true;
+}
+
+} // namespace sdlbackend
+
+void BackendWindowCreated(HWND) {
+    // A bad replay file stops the program before anything is shown.
+    sdlbackend::Replaying();
+    EnsureWindow();
+}
+
+void BackendSetIcon(const char* pszName) {
+    g.sIcon = pszName ? pszName : "";
+    ApplyIcon();
+}
+
+int InitDDraw(HWND, int nWidth, int nHeight, int, int nBackScreens) {
+    if (nWidth <= 0 || nHeight <= 0 || nBackScreens < 1)
+        return 0;
+    if (!EnsureWindow())
+        return 0;
+    if (g.pShownPal)
+        g.pShownPal->Release();
+    g.pShownPal = nullptr;
+    memset(g.aShown, 0, sizeof(g.aShown));
+    g.nW = nWidth;
+    g.nH = nHeight;
+    g.screens.assign(nBackScreens + 1, std::vector<BYTE>(nWidth * nHeight, 0));
+    g.chain.clear();
+    for (int i = 0; i <= nBackScreens; ++i)
+        g.chain.push_back(i);
+    g.bLosePending = false;
+    for (CBMPSCR* p : {&gScrV, &gScrA}) {
+        p->nW = nWidth;
+        p->nH = nHeight;
+        p->nPitch = nWidth;
+        p->ppLine = nullptr;
+        p->nLock = 0;
+    }
+    gScrV.nScreen = 0;
+    gScrA.nScreen = 1;
+    gaRowsA.assign(nHeight, nullptr);
+    gaRowsV.assign(nHeight, nullptr);
+    CBmpScrA = &gScrA;
+    CBmpScrV = &gScrV;
+    lpDDS1 = &gSurface;
+    lpDD = &gDraw;
+    sdlbackend::RecordDisplay(nWidth, nHeight);
+    SetWindowMode(!sdlbackend::Settings().bWindowed);
+    SDL_ShowWindow(g.pWin);
+    SDL_RaiseWindow(g.pWin);
+    g.bRedraw = true;
+    Present();
+    return 1;
+}
+
+void CloseDDraw() {
+    if (g.pShownPal)
+        g.pShownPal->Release();
+    g.pShownPal = nullptr;
+    g.screens.clear();
+    g.chain.clear();
+    g.nW = g.nH = 0;
+    g.bLosePending = false;
+    g.shownPixels.clear();
+    memset(g.aShown, 0, sizeof(g.aShown));
+    CBmpScrA = CBmpScrV = nullptr;
+    lpDDS1 = nullptr;
+    lpDD = nullptr;
+}
+
+int CBMPSCR::Lock() {
+    if (g.chain.empty() || nScreen >= static_cast<int>(g.chain.size()))
+        return 0;
+    std::vector<BYTE*>& rows = (this == &gScrA) ? gaRowsA : gaRowsV;
+    BYTE* p = g.screens[g.chain[nScreen]].data();
+    for (int y = 0; y < nH; ++y)
+        rows[y] = p + y * nPitch;
+    ppLine = rows.data();
+    ++nLock;
+    return 1;
+}
+
+int CBMPSCR::Unlock() {
+    if (nLock > 0)
+        --nLock;
+    if (nScreen == 0)
+        g.bDirty = true;
+    return 1;
+}
+
+int Flip() {
+    if (g.chain.size() < 2)
+        return 0;
+    int nFront = g.chain.front();
+    g.chain.erase(g.chain.begin());
+    g.chain.push_back(nFront);
+    Present();
+    return 1;
+}
+
+int SetPalette(CDDPALETTE* pPal) {
+    if (!pPal)
+        return 0;
+    pPal->AddRef();
+    if (g.pShownPal)
+        g.pShownPal->Release();
+    g.pShownPal = pPal;
+    memcpy(g.aShown, pPal->aEntry, sizeof(g.aShown));
+    g.bDirty = true;
+    return 1;
+}
+
+LONG CDDSURFACE::IsLost() {
+    if (g.bLosePending) {
+        g.bLosePending = false;
+        return DDERR_SURFACELOST;
+    }
+    return DD_OK;
+}
+
+LONG CDDSURFACE::Restore() {
+    sdlbackend::Redraw();
+    return DD_OK;
+}
+
+LONG CDDPALETTE::SetEntries(DWORD, DWORD dwBase, DWORD dwCount, const PALENTRY* pEntries) {
+    if (!pEntries || dwBase > 256 || dwCount > 256 - dwBase)
+        return -1;
+    memcpy(aEntry + dwBase, pEntries, dwCount * sizeof(PALENTRY));
+    if (g.pShownPal == this) {
+        memcpy(g.aShown, aEntry, sizeof(g.aShown));
+        g.bDirty = true;
+    }
+    return DD_OK;
+}

@@ -1,0 +1,171 @@
+// SDL's events as the messages of the game thread's queue, the message box, the frame markers
+// and the platform settings.
+#include "../backend.h"
+#include "../messages.h"
+#include "state.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool gbSettingsRead = false;
+sdlbackend::SETTINGS gSettings;
+int gnFrame = 0;
+bool gbInFrame = false;
+
+std::string Env(const char* pszName) {
+    const char* p = getenv(pszName);
+    return p ? p : "";
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& e) {
+    HWND hWnd = MainWindow();
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        PostMessage(hWnd, WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // The key-up events went elsewhere: nothing may stay held.
+        sdlbackend::ReleaseAllKeys();
+        sdlbackend::LoseSurface();
+        PostMessage(hWnd, WM_ACTIVATEAPP, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        sdlbackend::LoseSurface();
+        sdlbackend::Redraw();
+        PostMessage(hWnd, WM_ACTIVATEAPP, 1, 0);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        sdlbackend::LoseSurface();
+        sdlbackend::Redraw();
+        break;
+    case SDL_WINDOWEVENT_ENTER:
+        // As on the desktop the game was made for: the window chooses the pointer, and the
+        // game's handler chooses none.
+        SendMessage(hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hWnd), 1);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+        sdlbackend::Redraw();
+        break;
+    default:
+        break;
+    }
+}
+
+void HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(e.window);
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+            if (!e.key.repeat)
+                sdlbackend::ToggleFullscreen();
+        } else {
+            sdlbackend::KeyEvent(e.key.keysym.scancode, true);
+        }
+        break;
+    case SDL_KEYUP:
+        sdlbackend::KeyEvent(e.key.keysym.scancode, false);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+namespace sdlbackend {
+
+const SETTINGS& Settings() {
+    if (!gbSettingsRead) {
+        gbSettingsRead = true;
+        gSettings = SETTINGS();
+        gSettings.bWindowed = Env("QUILLOBAR_WINDOW") == "1";
+        gSettings.sRecord = Env("QUILLOBAR_RECORD");
+        gSettings.sReplay = Env("QUILLOBAR_REPLAY");
+        gSettings.sSoundFont = Env("QUILLOBAR_SOUNDFONT");
+        if (gSettings.sSoundFont.empty())
+            gSettings.sSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    }
+    return gSettings;
+}
+
+int WorkedFrames() {
+    return gnFrame;
+}
+
+void Reset() {
+    ResetRecording();
+    gbSettingsRead = false;
+    gnFrame = 0;
+    gbInFrame = false;
+    ResetClock();
+    ResetKeyboard();
+}
+
+} // namespace sdlbackend
+
+void BackendPump(int bMayWait) {
+    sdlbackend::PumpSound();
+    bool bVideo = sdlbackend::VideoReady();
+    SDL_Event e;
+    if (bVideo)
+        while (SDL_PollEvent(&e))
+            HandleEvent(e);
+    sdlbackend::PresentIfDirty();
+    if (!bMayWait || !QueueEmpty())
+        return;
+    // Nothing to do before the clock moves on: give the processor back until the next tick or
+    // the next event, whichever comes first.
+    DWORD nNext = sdlbackend::ClockTicks() + 1;
+    int nWait = sdlbackend::MillisecondsUntilTick(nNext);
+    if (nWait <= 0)
+        return;
+    if (bVideo) {
+        if (SDL_WaitEventTimeout(&e, nWait)) {
+            HandleEvent(e);
+            while (SDL_PollEvent(&e))
+                HandleEvent(e);
+        }
+    } else {
+        sdlbackend::WaitUntilTick(nNext);
+    }
+}
+
+int MessageBoxA(HWND, const char* pszText, const char* pszCaption, UINT) {
+    std::string sCaption = Cp949ToUtf8(pszCaption ? pszCaption : "");
+    std::string sText = Cp949ToUtf8(pszText ? pszText : "");
+    fprintf(stderr, "%s: %s\n", sCaption.c_str(), sText.c_str());
+    fflush(stderr);
+    // Without a display SDL refuses the box at once and the line above is all there is.
+    if (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, sCaption.c_str(), sText.c_str(),
+                                 sdlbackend::Window());
+        // The key-up events went to the box.
+        sdlbackend::ReleaseAllKeys();
+    }
+    return 1;
+}
+
+void TavuFrameStart() {
+    ++gnFrame;
+    gbInFrame = true;
+    sdlbackend::LatchKeys(gnFrame);
+}
+
+void TavuFrameEnd(int nResult) {
+    if (!gbInFrame)
+        return;
+    gbInFrame = false;
+    int nLimit = sdlbackend::ReplayFrameLimit();
+    if (nResult != 0 && nLimit > 0 && gnFrame >= nLimit)
+        SendMessage(MainWindow(), WM_DESTROY, 0, 0);
+}

@@ -1,0 +1,328 @@
+// Music and effects through SDL2_mixer: MIDI songs with FluidSynth and a General MIDI soundfont,
+// WAV effects on the mixer's channels. Without an audio device or a soundfont the game goes on
+// silently, and its music logic (notifications, replays) behaves as if the songs played on.
+#include "../backend.h"
+#include "../messages.h"
+#include "../sound.h"
+#include "state.h"
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// What MM_MCINOTIFY carries in wParam: how the song stopped.
+constexpr WPARAM kNotifySuccessful = 1; // it ran to its end
+constexpr WPARAM kNotifySuperseded = 2; // another song replaced it
+constexpr WPARAM kNotifyAborted = 4;    // Stop
+
+constexpr int kFirstChannels = 32;
+constexpr int kMostChannels = 256;
+
+struct MIDIIMPL {
+    Mix_Music* pMusic = nullptr;
+};
+
+struct WAVEIMPL {
+    Mix_Chunk* pChunk = nullptr;
+    int nChannel = -1;
+};
+
+struct SOUND {
+    bool bOpen = false;  // the mixer is open
+    bool bMusic = false; // and MIDI can be heard
+    std::vector<CMIDI*> midis;
+    std::vector<CWAVE*> waves;
+    // The one song of the program.
+    bool bSongPlaying = false;
+    HWND hSongWnd = nullptr;
+    CMIDI* pSongOwner = nullptr;
+    std::set<std::string> reported; // files whose failure was already written
+};
+
+SOUND gSound;
+// Set by SDL2_mixer on the audio thread when a song has played to its end.
+std::atomic<bool> gbSongEnded{false};
+
+void OnMusicFinished() {
+    gbSongEnded.store(true);
+}
+
+MIDIIMPL* Impl(CMIDI* p) {
+    return static_cast<MIDIIMPL*>(p->pImpl);
+}
+WAVEIMPL* Impl(CWAVE* p) {
+    return static_cast<WAVEIMPL*>(p->pImpl);
+}
+
+void ReportOnce(const std::string& sName, const char* pszWhat) {
+    if (gSound.reported.insert(sName).second)
+        fprintf(stderr, "quillobar: %s: %s: %s\n", Cp949ToUtf8(sName).c_str(), pszWhat,
+                Mix_GetError());
+}
+
+void FreeMusic(CMIDI* p) {
+    if (MIDIIMPL* m = Impl(p)) {
+        if (m->pMusic && gSound.bOpen)
+            Mix_FreeMusic(m->pMusic);
+        m->pMusic = nullptr;
+    }
+}
+
+void FreeChunk(CWAVE* p) {
+    if (WAVEIMPL* w = Impl(p)) {
+        if (w->pChunk && gSound.bOpen)
+            Mix_FreeChunk(w->pChunk);
+        w->pChunk = nullptr;
+        w->nChannel = -1;
+    }
+}
+
+// Halts the mixer's song without a notification of its own; the callers decide what to tell.
+void HaltQuietly() {
+    if (gSound.bMusic)
+        Mix_HaltMusic();
+    gbSongEnded.store(false);
+}
+
+// The song that was playing stops: its window hears of it.
+void CutSong(WPARAM nHow) {
+    if (!gSound.bSongPlaying)
+        return;
+    HaltQuietly();
+    gSound.bSongPlaying = false;
+    if (gSound.pSongOwner)
+        gSound.pSongOwner->bPlaying = 0;
+    if (gSound.hSongWnd)
+        PostMessage(gSound.hSongWnd, MM_MCINOTIFY, nHow, 0);
+}
+
+// Starts the object's song from its beginning; a silent device only pretends.
+int StartSong(CMIDI* p, HWND hWnd) {
+    if (gSound.bMusic) {
+        std::string sPath = ResolveDataPath(p->szName);
+        MIDIIMPL* m = Impl(p);
+        if (!m->pMusic)
+            m->pMusic = Mix_LoadMUS(sPath.c_str());
+        if (!m->pMusic) {
+            ReportOnce(p->szName, "cannot load the music");
+            return 0;
+        }
+        HaltQuietly();
+        if (Mix_PlayMusic(m->pMusic, 1) != 0) {
+            ReportOnce(p->szName, "cannot play the music");
+            return 0;
+        }
+    }
+    p->hNotify = hWnd;
+    p->bPlaying = 1;
+    gSound.bSongPlaying = true;
+    gSound.hSongWnd = hWnd;
+    gSound.pSongOwner = p;
+    return 1;
+}
+
+bool HasDecoder(const char* pszName) {
+    for (int i = 0, n = Mix_GetNumMusicDecoders(); i < n; ++i)
+        if (strcmp(Mix_GetMusicDecoder(i), pszName) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+namespace sdlbackend {
+
+void PumpSound() {
+    if (!gbSongEnded.exchange(false))
+        return;
+    // A song halted by us also calls back; only a song that really stopped by itself counts.
+    if (gSound.bSongPlaying && !Mix_PlayingMusic()) {
+        gSound.bSongPlaying = false;
+        if (gSound.pSongOwner)
+            gSound.pSongOwner->bPlaying = 0;
+        if (gSound.hSongWnd)
+            PostMessage(gSound.hSongWnd, MM_MCINOTIFY, kNotifySuccessful, 0);
+    }
+}
+
+} // namespace sdlbackend
+
+int InitDSound(HWND, int nRate, int nBits, int nChannels) {
+    if (gSound.bOpen)
+        return 1;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        fprintf(stderr, "quillobar: no audio device (%s): the game plays without sound\n",
+                SDL_GetError());
+        return 1;
+    }
+    Uint16 nFormat = nBits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+    if (Mix_OpenAudio(nRate, nFormat, nChannels, 1024) != 0) {
+        fprintf(stderr, "quillobar: no audio device (%s): the game plays without sound\n",
+                Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 1;
+    }
+    gSound.bOpen = true;
+    Mix_AllocateChannels(kFirstChannels);
+    const std::string& sFont = sdlbackend::Settings().sSoundFont;
+    Mix_Init(MIX_INIT_MID);
+    if (access(sFont.c_str(), R_OK) != 0) {
+        fprintf(stderr,
+                "quillobar: %s: no soundfont there (install timgm6mb-soundfont or set "
+                "QUILLOBAR_SOUNDFONT): the music is silent\n",
+                sFont.c_str());
+    } else if (!HasDecoder("FLUIDSYNTH")) {
+        fprintf(stderr, "quillobar: SDL2_mixer cannot use FluidSynth here: the music is silent\n");
+    } else {
+        Mix_SetSoundFonts(sFont.c_str());
+        Mix_HookMusicFinished(OnMusicFinished);
+        gSound.bMusic = true;
+    }
+    return 1;
+}
+
+void CloseDSound() {
+    if (!gSound.bOpen)
+        return;
+    if (gSound.bMusic) {
+        Mix_HookMusicFinished(nullptr);
+        Mix_HaltMusic();
+    }
+    Mix_HaltChannel(-1);
+    // The mixer's objects go before the mixer; the game frees its own objects later.
+    for (CMIDI* p : gSound.midis)
+        FreeMusic(p);
+    for (CWAVE* p : gSound.waves)
+        FreeChunk(p);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    gSound.bOpen = false;
+    gSound.bMusic = false;
+    gSound.bSongPlaying = false;
+    gSound.hSongWnd = nullptr;
+    gSound.pSongOwner = nullptr;
+    gbSongEnded.store(false);
+}
+
+CMIDI::CMIDI() {
+    pImpl = new MIDIIMPL;
+    gSound.midis.push_back(this);
+}
+
+CMIDI::~CMIDI() {
+    if (gSound.pSongOwner == this) {
+        if (gSound.bSongPlaying)
+            HaltQuietly();
+        gSound.bSongPlaying = false;
+        gSound.pSongOwner = nullptr;
+    }
+    FreeMusic(this);
+    delete Impl(this);
+    pImpl = nullptr;
+    auto& v = gSound.midis;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+int CMIDI::Play(const char* pszName, HWND hWnd) {
+    std::string sName = pszName ? pszName : "";
+    CutSong(kNotifySuperseded);
+    FreeMusic(this);
+    szName[0] = 0;
+    bPlaying = 0;
+    if (ResolveDataPath(sName.c_str()).empty()) {
+        BackendOpenFailed(sName.c_str());
+        return 0;
+    }
+    strncpy(szName, sName.c_str(), sizeof(szName) - 1);
+    szName[sizeof(szName) - 1] = 0;
+    if (!StartSong(this, hWnd)) {
+        szName[0] = 0;
+        return 0;
+    }
+    return 1;
+}
+
+int CMIDI::Stop() {
+    if (gSound.pSongOwner == this || !gSound.pSongOwner)
+        CutSong(kNotifyAborted);
+    szName[0] = 0;
+    bPlaying = 0;
+    return 1;
+}
+
+int CMIDI::Replay(HWND hWnd) {
+    if (!szName[0])
+        return 0;
+    // Restarting is not a stop: no notification, so a replay never feeds itself.
+    return StartSong(this, hWnd);
+}
+
+CWAVE::CWAVE(int n) : nVoices(n) {
+    pImpl = new WAVEIMPL;
+    gSound.waves.push_back(this);
+}
+
+CWAVE::~CWAVE() {
+    WAVEIMPL* w = Impl(this);
+    if (w->pChunk && gSound.bOpen && w->nChannel >= 0 && Mix_GetChunk(w->nChannel) == w->pChunk)
+        Mix_HaltChannel(w->nChannel);
+    FreeChunk(this);
+    delete w;
+    pImpl = nullptr;
+    auto& v = gSound.waves;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+int CWAVE::Load(const char* pszName) {
+    std::string sName = pszName ? pszName : "";
+    FreeChunk(this);
+    szName[0] = 0;
+    std::string sPath = ResolveDataPath(sName.c_str());
+    if (sPath.empty()) {
+        BackendOpenFailed(sName.c_str());
+        return 0;
+    }
+    if (gSound.bOpen) {
+        Impl(this)->pChunk = Mix_LoadWAV(sPath.c_str());
+        if (!Impl(this)->pChunk) {
+            ReportOnce(sName, "cannot load the sound");
+            return 0;
+        }
+    }
+    strncpy(szName, sName.c_str(), sizeof(szName) - 1);
+    szName[sizeof(szName) - 1] = 0;
+    return 1;
+}
+
+int CWAVE::Play() {
+    if (!szName[0])
+        return 0;
+    WAVEIMPL* w = Impl(this);
+    if (!gSound.bOpen || !w->pChunk)
+        return 1;
+    // Still playing: start it again on its own channel; otherwise take a free one.
+    if (w->nChannel >= 0 && Mix_Playing(w->nChannel) && Mix_GetChunk(w->nChannel) == w->pChunk) {
+        Mix_PlayChannel(w->nChannel, w->pChunk, 0);
+        return 1;
+    }
+    int nChannel = Mix_PlayChannel(-1, w->pChunk, 0);
+    if (nChannel < 0) {
+        int nHave = Mix_AllocateChannels(-1);
+        if (nHave < kMostChannels) {
+            Mix_AllocateChannels(std::min(nHave + 16, kMostChannels));
+            nChannel = Mix_PlayChannel(-1, w->pChunk, 0);
+        }
+    }
+    w->nChannel = nChannel;
+    return nChannel >= 0;
+}

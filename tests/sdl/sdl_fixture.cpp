@@ -1,0 +1,90 @@
+#include "sdl_fixture.h"
+
+#include <chrono>
+#include <cstdlib>
+
+std::vector<LOGGEDMSG> SdlTest::log;
+
+namespace {
+
+constexpr const char* kapszSettings[] = {"QUILLOBAR_WINDOW", "QUILLOBAR_RECORD", "QUILLOBAR_REPLAY",
+                                         "QUILLOBAR_SOUNDFONT"};
+
+LRESULT LoggingProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    SdlTest::log.push_back({nMsg, wParam, std::this_thread::get_id()});
+    if (nMsg == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProc(hWnd, nMsg, wParam, lParam);
+}
+
+} // namespace
+
+void SdlTest::SetUp() {
+    for (const char* p : kapszSettings)
+        unsetenv(p);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
+    sdlbackend::Reset();
+    QueueReset();
+    log.clear();
+}
+
+void SdlTest::TearDown() {
+    CloseDSound();
+    CloseDDraw();
+    sdlbackend::Reset();
+    QueueReset();
+    for (const char* p : kapszSettings)
+        unsetenv(p);
+}
+
+void SdlTest::Setting(const char* pszName, const std::string& sValue) {
+    setenv(pszName, sValue.c_str(), 1);
+    sdlbackend::Reset();
+}
+
+HWND SdlTest::MakeWindow() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = LoggingProc;
+    wc.lpszClassName = "Quillobar";
+    EXPECT_TRUE(RegisterClass(&wc));
+    hWnd = CreateWindowEx(0, "Quillobar", "Quillobar", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                          nullptr, nullptr);
+    EXPECT_NE(hWnd, nullptr);
+    return hWnd;
+}
+
+void SdlTest::PumpFor(int nMillis) {
+    auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMillis);
+    MSG msg{};
+    while (std::chrono::steady_clock::now() < tEnd) {
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            GetMessage(&msg, nullptr, 0, 0);
+            DispatchMessage(&msg);
+        }
+    }
+}
+
+bool SdlTest::PumpUntil(UINT nMsg, int nMillis) {
+    auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMillis);
+    int nBefore = Count(nMsg);
+    MSG msg{};
+    while (std::chrono::steady_clock::now() < tEnd) {
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            GetMessage(&msg, nullptr, 0, 0);
+            DispatchMessage(&msg);
+            if (Count(nMsg) > nBefore)
+                return true;
+        }
+    }
+    return false;
+}
+
+int SdlTest::Count(UINT nMsg) const {
+    int n = 0;
+    for (const auto& m : log)
+        n += m.nMsg == nMsg;
+    return n;
+}

@@ -1,0 +1,43 @@
+// A fresh real backend for each test: no settings, the disk audio driver writing into the test's
+// own folder, a game window whose procedure logs what it is sent.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/sdl/state.h"
+#include "platform/tavu.h"
+#include "support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+struct LOGGEDMSG {
+    UINT nMsg;
+    WPARAM wParam;
+    std::thread::id thread;
+};
+
+class SdlTest : public ::testing::Test {
+  public:
+    static std::vector<LOGGEDMSG> log; // every message the window procedure was given
+
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Sets a platform setting (QUILLOBAR_...) and lets the backend read the settings again.
+    void Setting(const char* pszName, const std::string& sValue);
+    // The game window, as the program makes it.
+    HWND MakeWindow();
+    // Runs the message loop for about nMillis: peek, take, dispatch, as the game does.
+    void PumpFor(int nMillis);
+    // Pumps until a message nMsg has been dispatched or nMillis have passed.
+    bool PumpUntil(UINT nMsg, int nMillis);
+    int Count(UINT nMsg) const;
+    std::string AudioFile() const { return dir / "audio.raw"; }
+
+    TempDir dir;
+    HWND hWnd = nullptr;
+};
