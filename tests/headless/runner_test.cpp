@@ -1,3 +1,4 @@
+#include "support/minimal_game.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@ const std::string kRunner = QUILL_HEADLESS_BIN;
 
 TEST(RunnerTest, SameInputAndSeedWriteIdenticalStateFiles) {
     TempDir dir;
+    MakeMinimalGame(dir);
     dir.Write("keys.txt", "3 +DIK_RETURN\n9 -DIK_RETURN\n");
     std::vector<std::string> aState;
     for (int i = 0; i < 2; ++i) {
@@ -24,6 +26,7 @@ TEST(RunnerTest, SameInputAndSeedWriteIdenticalStateFiles) {
 
 TEST(RunnerTest, WritesOneStateLinePerWorkedFrameAndTheExitEvent) {
     TempDir dir;
+    MakeMinimalGame(dir);
     RUNRESULT r = RunProgram(kRunner, {"--data", dir.Path(), "--frames", "12", "--state",
                                        dir / "s.json", "--events", dir / "e.json"});
     ASSERT_EQ(r.nExit, 0) << r.sErr;
@@ -41,6 +44,7 @@ TEST(RunnerTest, WritesOneStateLinePerWorkedFrameAndTheExitEvent) {
 
 TEST(RunnerTest, ShotsArePngPicturesEveryKFrames) {
     TempDir dir;
+    MakeMinimalGame(dir);
     RUNRESULT r = RunProgram(kRunner, {"--data", dir.Path(), "--frames", "6", "--profile", "320",
                                        "--shots", dir / "shots", "--shot-every", "3"});
     ASSERT_EQ(r.nExit, 0) << r.sErr;

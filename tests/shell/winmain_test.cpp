@@ -1,40 +1,33 @@
 #include "platform/backend.h"
 #include "shell/winmain.h"
+#include "support/minimal_game.h"
+#include "support/script_fixture.h"
 #include "support/game_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 
-// A data folder of its own for one test, removed afterwards.
-class DataDir {
-  public:
-    DataDir() {
-        char aTemplate[] = "/tmp/quill-shell-XXXXXX";
-        sPath = mkdtemp(aTemplate);
-        char aCwd[4096];
-        sOld = getcwd(aCwd, sizeof(aCwd));
-        EXPECT_EQ(chdir(sPath.c_str()), 0);
+// Each test runs the whole program in a minimal data folder of its own.
+class WinMainTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        MakeMinimalGame(dir);
+        pWork = std::make_unique<WorkingDir>(dir.Path());
     }
-    ~DataDir() {
-        EXPECT_EQ(chdir(sOld.c_str()), 0);
-        std::string sCmd = "rm -rf '" + sPath + "'";
-        EXPECT_EQ(system(sCmd.c_str()), 0);
+    void TearDown() override {
+        pWork.reset();
+        HeadlessTest::TearDown();
     }
-    void Write(const std::string& sName, const std::string& sData) {
-        std::ofstream(sPath + "/" + sName, std::ios::binary) << sData;
-        ResetDataPathCache();
-    }
-
-  private:
-    std::string sPath, sOld;
+    TempDir dir;
+    std::unique_ptr<WorkingDir> pWork;
 };
-
-class WinMainTest : public HeadlessTest {};
 
 int CountEvents(const std::string& sNeedle) {
     int n = 0;
@@ -83,7 +76,6 @@ TEST_F(WinMainTest, MessagesFromOneThousandTwentyFourOnGoToTheDefaultProcedure) 
 }
 
 TEST_F(WinMainTest, SongCutWhileSkipIsSetIsSwallowedAndTheNextEndReplays) {
-    DataDir dir;
     dir.Write("a.mid", "MThd");
     dir.Write("b.mid", "MThd");
     headless::SetFrameHook([&](int nFrame, int) {
@@ -108,7 +100,9 @@ TEST_F(WinMainTest, SongCutWhileSkipIsSetIsSwallowedAndTheNextEndReplays) {
         }
     });
     ASSERT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
-    EXPECT_EQ(CountEvents("\"op\":\"play\""), 2);
+    EXPECT_EQ(CountEvents("\"op\":\"play\",\"name\":\"Open.Mid\""), 1);
+    EXPECT_EQ(CountEvents("\"op\":\"play\",\"name\":\"a.mid\""), 1);
+    EXPECT_EQ(CountEvents("\"op\":\"play\",\"name\":\"b.mid\""), 1);
     EXPECT_EQ(CountEvents("\"op\":\"replay\",\"name\":\"a.mid\""), 0);
     EXPECT_EQ(CountEvents("\"op\":\"replay\",\"name\":\"b.mid\""), 1);
 }
@@ -116,7 +110,6 @@ TEST_F(WinMainTest, SongCutWhileSkipIsSetIsSwallowedAndTheNextEndReplays) {
 TEST_F(WinMainTest, NotificationWithSkipSetClearsTheFlagAndReplaysNothing) {
     headless::SetFrameLimit(1);
     ASSERT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
-    DataDir dir;
     dir.Write("song.mid", "MThd");
     CGAME game;
     game.pMidi = new CMIDI;
