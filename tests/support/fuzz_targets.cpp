@@ -94,6 +94,8 @@ void Exercise(CANI& ani) {
     }
 }
 
+CTDPL& SpritePack();
+
 } // namespace
 
 int FuzzKeywordTable(const uint8_t* p, size_t n) {
@@ -149,7 +151,7 @@ int FuzzPack(const uint8_t* p, size_t n) {
     }
     for (int i = 0; i < nEntries && i < 8; ++i) {
         CANI ani;
-        if (ani.Load(&pack, i, &pack))
+        if (ani.Load(&pack, i, &SpritePack()))
             Exercise(ani);
         ani.Release();
     }
@@ -158,40 +160,60 @@ int FuzzPack(const uint8_t* p, size_t n) {
     return bOpen;
 }
 
-int FuzzAnimation(const uint8_t* p, size_t n) {
-    // A well-formed pack whose entry 0 holds the fuzzed animation data and entry 1 a sprite, so
-    // the bytes reach the animation reader rather than the container checks.
-    const BYTE aPixels[] = {1, 2, 3, 4};
-    std::vector<BYTE> spr = EncodeSprite(2, 2, aPixels, 0);
+namespace {
+
+// A pack file of the given entries (kind and data each), as the pack reader expects it.
+std::vector<uint8_t> MakePackBytes(const std::vector<std::pair<uint8_t, std::vector<uint8_t>>>& e) {
     std::vector<uint8_t> f = {'T', 'D', 'P', 'L'};
     U16(f, 1);
     U16(f, 0);
-    U32(f, 2);
+    U32(f, static_cast<uint32_t>(e.size()));
     size_t nDir = f.size();
-    U32(f, 0);
-    U32(f, 0);
-    auto entry = [&](int i, uint8_t nKind, const uint8_t* pData, size_t nData) {
+    f.resize(f.size() + 4 * e.size());
+    for (size_t i = 0; i < e.size(); ++i) {
         uint32_t nOff = static_cast<uint32_t>(f.size());
         for (int b = 0; b < 4; ++b)
             f[nDir + 4 * i + b] = (nOff >> (8 * b)) & 0xFF;
         f.push_back(1);
         f.push_back('a');
-        f.push_back(nKind);
-        U32(f, static_cast<uint32_t>(nData));
-        f.insert(f.end(), pData, pData + nData);
-    };
-    entry(0, 2, p, n);
-    entry(1, 1, spr.data(), spr.size());
+        f.push_back(e[i].first);
+        U32(f, static_cast<uint32_t>(e[i].second.size()));
+        f.insert(f.end(), e[i].second.begin(), e[i].second.end());
+    }
+    return f;
+}
+
+// The paired sprite pack of the animation targets: two small sprites. A separate file, since
+// the animation reader reads its own file sequentially while pieces load their sprites.
+CTDPL& SpritePack() {
+    static CTDPL pack;
+    static bool bOpen = [] {
+        const BYTE aPixels[] = {1, 2, 3, 4, 0, 6};
+        std::vector<BYTE> spr = EncodeSprite(3, 2, aPixels, 0);
+        std::vector<uint8_t> f = MakePackBytes({{1, spr}, {1, spr}});
+        std::string sPath = Put("Spr.Tdp", f.data(), f.size());
+        return pack.Open(sPath.c_str()) != 0;
+    }();
+    (void)bOpen;
+    return pack;
+}
+
+} // namespace
+
+int FuzzAnimation(const uint8_t* p, size_t n) {
+    // A well-formed pack whose entry 0 holds the fuzzed animation data, so the bytes reach the
+    // animation reader rather than the container checks.
+    std::vector<uint8_t> f = MakePackBytes({{2, std::vector<uint8_t>(p, p + n)}});
     std::string sPath = Put("Ani.Tdp", f.data(), f.size());
     CTDPL pack;
     if (!pack.Open(sPath.c_str()))
         return 0;
     CANI ani;
-    int bLoaded = ani.Load(&pack, 0, &pack);
+    int bRead = ani.Load(&pack, 0, &SpritePack()) && ani.nFrame > 0;
     Exercise(ani);
     ani.Release();
     delete ReadHitTable(&pack, 0);
-    return bLoaded && ani.nFrame > 0;
+    return bRead;
 }
 
 int FuzzSprite(const uint8_t* p, size_t n) {
