@@ -119,7 +119,7 @@ bool DecodeSprite(const tagSSPR* pSpr, int nTransparent, std::vector<BYTE>& pixe
         const BYTE* p = pBase + GetU32(pBase + kSpriteHeader + 4u * y);
         unsigned nRuns = GetU16(p);
         p += 2;
-        BYTE* pOut = &pixels[static_cast<size_t>(y) * nW];
+        BYTE* pOut = pixels.data() + static_cast<size_t>(y) * nW;
         int x = 0;
         for (unsigned r = 0; r < nRuns; ++r) {
             x += GetU16(p);
