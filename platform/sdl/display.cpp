@@ -278,6 +278,10 @@ void PresentIfDirty() {
         Present();
 }
 
+void LookAgain() {
+    g.bDirty = true;
+}
+
 void Redraw() {
     g.bRedraw = true;
     g.bDirty = true;

@@ -165,6 +165,7 @@ void TavuFrameEnd(int nResult) {
     if (!gbInFrame)
         return;
     gbInFrame = false;
+    sdlbackend::LookAgain();
     int nLimit = sdlbackend::ReplayFrameLimit();
     if (nResult != 0 && nLimit > 0 && gnFrame >= nLimit)
         SendMessage(MainWindow(), WM_DESTROY, 0, 0);

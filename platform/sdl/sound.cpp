@@ -10,8 +10,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -27,8 +31,11 @@ constexpr WPARAM kNotifyAborted = 4;    // Stop
 constexpr int kFirstChannels = 32;
 constexpr int kMostChannels = 256;
 
+using Steady = std::chrono::steady_clock;
+
 struct MIDIIMPL {
     Mix_Music* pMusic = nullptr;
+    long nLength = -1; // milliseconds to the song's last event, -1 when unknown
 };
 
 struct WAVEIMPL {
@@ -45,6 +52,8 @@ struct SOUND {
     bool bSongPlaying = false;
     HWND hSongWnd = nullptr;
     CMIDI* pSongOwner = nullptr;
+    Steady::time_point tSongStart;
+    long nSongLength = -1;
     std::set<std::string> reported; // files whose failure was already written
 };
 
@@ -61,6 +70,109 @@ MIDIIMPL* Impl(CMIDI* p) {
 }
 WAVEIMPL* Impl(CWAVE* p) {
     return static_cast<WAVEIMPL*>(p->pImpl);
+}
+
+// The time of a standard MIDI file's last event, in milliseconds, or -1 for a file that does
+// not read as one. The synthesizer lets the last notes ring out for seconds after it; the song
+// itself ends here, as a sequencer ends it.
+long MidiLength(const std::string& sPath) {
+    std::ifstream in(sPath, std::ios::binary);
+    std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto U8 = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(f[i])); };
+    auto Be = [&](size_t i, int n) {
+        unsigned v = 0;
+        for (int k = 0; k < n; ++k)
+            v = (v << 8) | U8(i + k);
+        return v;
+    };
+    if (f.size() < 14 || f.compare(0, 4, "MThd") != 0 || Be(4, 4) < 6)
+        return -1;
+    unsigned nDivision = Be(12, 2);
+    if (nDivision == 0)
+        return -1;
+    std::map<unsigned long, unsigned> tempo; // tick -> microseconds a quarter note
+    unsigned long nEnd = 0;
+    size_t i = 8 + Be(4, 4);
+    while (i + 8 <= f.size()) {
+        size_t nLen = Be(i + 4, 4);
+        size_t nStart = i + 8;
+        size_t nStop = nStart + nLen;
+        if (nLen > f.size() || nStop > f.size())
+            return -1;
+        bool bTrack = f.compare(i, 4, "MTrk") == 0;
+        i = nStop;
+        if (!bTrack)
+            continue;
+        unsigned long nTick = 0;
+        unsigned nStatus = 0;
+        size_t j = nStart;
+        auto VarLen = [&](unsigned long& v) {
+            v = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (j >= nStop)
+                    return false;
+                unsigned b = U8(j++);
+                v = (v << 7) | (b & 0x7F);
+                if (!(b & 0x80))
+                    return true;
+            }
+            return false;
+        };
+        while (j < nStop) {
+            unsigned long nDelta = 0, nSkip = 0;
+            if (!VarLen(nDelta))
+                return -1;
+            nTick += nDelta;
+            if (j >= nStop)
+                return -1;
+            unsigned b = U8(j);
+            if (b == 0xFF) {
+                if (j + 2 > nStop)
+                    return -1;
+                unsigned nType = U8(j + 1);
+                j += 2;
+                if (!VarLen(nSkip) || nSkip > nStop - j)
+                    return -1;
+                if (nType == 0x51 && nSkip == 3)
+                    tempo[nTick] = Be(j, 3);
+                j += nSkip;
+                if (nType == 0x2F)
+                    break;
+            } else if (b == 0xF0 || b == 0xF7) {
+                ++j;
+                if (!VarLen(nSkip) || nSkip > nStop - j)
+                    return -1;
+                j += nSkip;
+            } else {
+                if (b & 0x80) {
+                    nStatus = b;
+                    ++j;
+                } else if (!nStatus) {
+                    return -1;
+                }
+                unsigned nKind = nStatus & 0xF0;
+                j += (nKind == 0xC0 || nKind == 0xD0) ? 1 : 2;
+            }
+        }
+        nEnd = std::max(nEnd, nTick);
+    }
+    if (nDivision & 0x8000) {
+        // Frames a second times ticks a frame.
+        long nTicksPerSecond = static_cast<long>(256 - (nDivision >> 8)) * (nDivision & 0xFF);
+        return nTicksPerSecond > 0 ? static_cast<long>(nEnd * 1000 / nTicksPerSecond) : -1;
+    }
+    double fMicros = 0;
+    unsigned long nAt = 0;
+    unsigned nTempo = 500000;
+    for (const auto& t : tempo) {
+        if (t.first >= nEnd)
+            break;
+        fMicros += static_cast<double>(t.first - nAt) * nTempo / nDivision;
+        nAt = t.first;
+        nTempo = t.second;
+    }
+    fMicros += static_cast<double>(nEnd - nAt) * nTempo / nDivision;
+    return static_cast<long>(fMicros / 1000);
 }
 
 void ReportOnce(const std::string& sName, const char* pszWhat) {
@@ -93,11 +205,11 @@ void HaltQuietly() {
     gbSongEnded.store(false);
 }
 
-// The song that was playing stops: its window hears of it.
+// The song stops, with what may still ring of it; if it was playing, its window hears of it.
 void CutSong(WPARAM nHow) {
+    HaltQuietly();
     if (!gSound.bSongPlaying)
         return;
-    HaltQuietly();
     gSound.bSongPlaying = false;
     if (gSound.pSongOwner)
         gSound.pSongOwner->bPlaying = 0;
@@ -110,8 +222,10 @@ int StartSong(CMIDI* p, HWND hWnd) {
     if (gSound.bMusic) {
         std::string sPath = ResolveDataPath(p->szName);
         MIDIIMPL* m = Impl(p);
-        if (!m->pMusic)
+        if (!m->pMusic) {
             m->pMusic = Mix_LoadMUS(sPath.c_str());
+            m->nLength = MidiLength(sPath);
+        }
         if (!m->pMusic) {
             ReportOnce(p->szName, "cannot load the music");
             return 0;
@@ -121,6 +235,8 @@ int StartSong(CMIDI* p, HWND hWnd) {
             ReportOnce(p->szName, "cannot play the music");
             return 0;
         }
+        gSound.tSongStart = Steady::now();
+        gSound.nSongLength = m->nLength;
     }
     p->hNotify = hWnd;
     p->bPlaying = 1;
@@ -142,10 +258,12 @@ bool HasDecoder(const char* pszName) {
 namespace sdlbackend {
 
 void PumpSound() {
-    if (!gbSongEnded.exchange(false))
-        return;
+    bool bEnded = gbSongEnded.exchange(false) && !Mix_PlayingMusic();
+    if (gSound.bMusic && gSound.bSongPlaying && gSound.nSongLength >= 0 &&
+        Steady::now() - gSound.tSongStart >= std::chrono::milliseconds(gSound.nSongLength))
+        bEnded = true;
     // A song halted by us also calls back; only a song that really stopped by itself counts.
-    if (gSound.bSongPlaying && !Mix_PlayingMusic()) {
+    if (bEnded && gSound.bSongPlaying) {
         gSound.bSongPlaying = false;
         if (gSound.pSongOwner)
             gSound.pSongOwner->bPlaying = 0;

@@ -28,7 +28,9 @@ int MillisecondsUntilTick(DWORD nTick);
 bool VideoReady();     // the SDL video device is up
 SDL_Window* Window();  // null before the device window exists
 void PresentIfDirty(); // shows what changed on the visible screen or palette
-void Redraw();         // the whole window is drawn again at the next present
+// The game may have drawn on the visible screen without unlocking it: look again.
+void LookAgain();
+void Redraw(); // the whole window is drawn again at the next present
 void ToggleFullscreen();
 void LoseSurface(); // the visible surface reports itself lost once
 

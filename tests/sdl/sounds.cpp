@@ -61,7 +61,8 @@ void WriteSquareWav(const std::string& sPath, int nMillis, int nAmplitude, int n
     WriteAll(sPath, s + data);
 }
 
-void WriteMidi(const std::string& sPath, const std::vector<MIDINOTE>& notes, int nEndMillis) {
+void WriteMidi(const std::string& sPath, const std::vector<MIDINOTE>& notes, int nEndMillis,
+               int nTempo) {
     // 480 ticks a quarter note at 120 beats a minute: 0.96 ticks a millisecond.
     auto Ticks = [](int nMillis) { return static_cast<unsigned>(nMillis * 24 / 25); };
     struct EVENT {
@@ -78,6 +79,11 @@ void WriteMidi(const std::string& sPath, const std::vector<MIDINOTE>& notes, int
         return a.nTick != b.nTick ? a.nTick < b.nTick : a.nOrder < b.nOrder;
     });
     std::string track;
+    if (nTempo != 500000) {
+        PutVarLen(track, 0);
+        track += std::string{
+            '\xFF', '\x51', 3, char(nTempo >> 16), char((nTempo >> 8) & 0xFF), char(nTempo & 0xFF)};
+    }
     PutVarLen(track, 0);
     track += std::string{'\xC0', 0}; // piano
     unsigned nLast = 0;

@@ -14,9 +14,11 @@ struct MIDINOTE {
     int nStart;  // milliseconds from the song's start
     int nLength; // milliseconds
 };
-// A type-0 standard MIDI file at 120 beats a minute that plays the notes on a piano (program 0,
-// channel 0) at full velocity and ends at nEndMillis.
-void WriteMidi(const std::string& sPath, const std::vector<MIDINOTE>& notes, int nEndMillis);
+// A type-0 standard MIDI file that plays the notes on a piano (program 0, channel 0) at full
+// velocity and ends at nEndMillis, all times reckoned at 120 beats a minute. A tempo other than
+// 500000 microseconds a beat is written at the start, and the song plays at that speed instead.
+void WriteMidi(const std::string& sPath, const std::vector<MIDINOTE>& notes, int nEndMillis,
+               int nTempo = 500000);
 
 // The disk driver's output.
 struct AUDIO {
