@@ -2,6 +2,7 @@
 // steps each fade takes and what every step shows.
 #include "scenery/stage.h"
 #include "scenery_fixture.h"
+#include "support/pack_fixture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -233,7 +234,11 @@ TEST_F(FadeTest, ReadColorMapWithSlotOneLeavesTheScreenBlackReadyForAFadeIn) {
 
 TEST_F(FadeTest, ReadColorMapWithSlotZeroShowsTheColoursWithoutTheirFlags) {
     PALETTE pal = RampPalette();
-    ASSERT_EQ(pStage->ReadColorMap(WriteMap("a.RGB", pal).c_str(), 0), 1);
+    for (PALENTRY& e : pal)
+        e.peFlags = 0x5A;
+    // quill writes no flags; maps made elsewhere may carry them.
+    ASSERT_TRUE(WriteFileAtomic(dir / "flags.RGB", EncodeRgbMap(pal.data())));
+    ASSERT_EQ(pStage->ReadColorMap("flags.RGB", 0), 1);
     EXPECT_TRUE(SameColors(Shown(), pal.data()));
     EXPECT_TRUE(FlagsClear(Shown()));
     EXPECT_TRUE(SameColors(pStage->aPal[kWorkPal], pal.data()));
@@ -261,9 +266,8 @@ TEST_F(FadeTest, ReadColorMapWithNegativeSlotChangesMapAndSlotsButNotTheScreen) 
 TEST_F(FadeTest, AColourMapThatCannotBeLoadedChangesNothing) {
     ASSERT_EQ(pStage->ReadColorMap(WriteMap("a.RGB", RampPalette()).c_str(), 0), 1);
     WriteMap("good.RGB", FlatPalette(9, 9, 9));
-    std::vector<BYTE> cut = EncodeRgbMap(FlatPalette(9, 9, 9).data());
-    cut.resize(cut.size() - 1);
-    ASSERT_TRUE(WriteFileAtomic(dir / "cut.RGB", cut));
+    std::string sGood = ReadFile(dir / "good.RGB");
+    dir.Write("cut.RGB", sGood.substr(0, sGood.size() - 1));
     dir.Write("text.RGB", "not a colour map at all");
     ShowMarker();
     SNAPSHOT s = Take();
@@ -383,6 +387,23 @@ TEST_F(PaletteFileTest, LoadPaletteTakesTheFilesPaletteIntoSlotZero) {
 
     ASSERT_EQ(pStage->LoadPalette("Title.Plt", 0), 1);
     EXPECT_TRUE(SameColors(Shown(), pal.data()));
+    EXPECT_EQ(pStage->bBright, 100);
+}
+
+TEST_F(PaletteFileTest, LoadPaletteReadsAPaletteFileMadeByQuill) {
+    PALETTE pal = PicturePalette();
+    std::vector<BYTE> px(256);
+    for (int i = 0; i < 256; ++i)
+        px[i] = static_cast<BYTE>(i);
+    WriteIndexedPicture(dir / "logo.png", 16, 16, px, pal.data());
+    RUNRESULT r = RunQuill({"pcx", "from-png", dir / "logo.png", dir / "TavuLogo.Plt"});
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    pStage->bBright = 0;
+
+    ASSERT_EQ(pStage->LoadPalette("TavuLogo.Plt", 0), 1);
+    EXPECT_TRUE(SameColors(pStage->aPal[0], pal.data()));
+    EXPECT_TRUE(SameColors(Shown(), pal.data()));
+    EXPECT_TRUE(SameColors(pStage->aPal[kWorkPal], pal.data()));
     EXPECT_EQ(pStage->bBright, 100);
 }
 

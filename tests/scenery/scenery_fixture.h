@@ -9,6 +9,7 @@
 #include "scenery/stage.h"
 #include "shell/game.h"
 #include "support/game_fixture.h"
+#include "support/pack_fixture.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,11 @@ inline bool SameColors(const PALENTRY* a, const PALENTRY* b) {
     return true;
 }
 
-// A colour map in which every channel value occurs, with flags the game must not show.
+// A colour map in which every channel value occurs.
 inline PALETTE RampPalette() {
     PALETTE pal(256);
     for (int i = 0; i < 256; ++i)
-        pal[i] = PALENTRY{BYTE(i), BYTE(255 - i), BYTE((i * 37) & 0xFF), 0x5A};
+        pal[i] = PALENTRY{BYTE(i), BYTE(255 - i), BYTE((i * 37) & 0xFF), 0};
     return pal;
 }
 
@@ -68,9 +69,16 @@ class SceneryTest : public HeadlessTest {
         ResetDataPathCache();
         HeadlessTest::TearDown();
     }
-    // Writes a colour-map file into the data folder and returns its name.
+    // Builds a colour-map file in the data folder with quill from a list of the colours and
+    // returns its name.
     std::string WriteMap(const std::string& sName, const PALETTE& pal) {
-        EXPECT_TRUE(WriteFileAtomic(dir / sName, EncodeRgbMap(pal.data()))) << sName;
+        std::string sList;
+        for (const PALENTRY& e : pal)
+            sList += std::to_string(e.peRed) + " " + std::to_string(e.peGreen) + " " +
+                     std::to_string(e.peBlue) + "\n";
+        dir.Write(sName + ".txt", sList);
+        RUNRESULT r = RunQuill({"rgb", "build", dir / (sName + ".txt"), "-o", dir / sName});
+        EXPECT_EQ(r.nExit, 0) << "quill rgb build " << sName << ":\n" << r.sErr;
         return sName;
     }
     const PALENTRY* Shown() const { return headless::ShownPalette(); }
