@@ -43,6 +43,8 @@ void CBMP::Clear(int nIndex) {
 void CBMP::Put(int x, int y, const CBMP* pSrc) {
     if (!pSrc || !pSrc->ppLine || !ppLine)
         return;
+    if (x >= nW || y >= nH || x <= -pSrc->nW || y <= -pSrc->nH)
+        return;
     int x0 = x < 0 ? -x : 0;
     int y0 = y < 0 ? -y : 0;
     int x1 = pSrc->nW;

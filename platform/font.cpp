@@ -115,6 +115,9 @@ void CFONT::SetColor(int nIndex) {
 void CFONT::PutsOutLine(int x, int y, const char* pszText, int nOutline) {
     if (!pGlyphs || !pBmp || !pBmp->ppLine || !pszText)
         return;
+    // Wholly above or below, outline included (also keeps y + row inside int).
+    if (y > pBmp->nH || y < -kFontCellH - 1)
+        return;
     const BYTE* pText = reinterpret_cast<const BYTE*>(pszText);
     // Outlines of the whole line first, so no outline covers a neighbouring character.
     for (int nPass = 0; nPass < 2; ++nPass) {

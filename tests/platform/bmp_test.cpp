@@ -51,6 +51,25 @@ TEST(BitmapSpritePut, DrawsOpaquePixelsOnlyAndClipsOnEverySide) {
     }
 }
 
+TEST(BitmapSpritePut, PlacesAtTheEndsOfTheIntRangeDrawNothing) {
+    auto spr = SpriteOf(6, 5, kPicture);
+    CBMP src(4, 3);
+    src.Clear(9);
+    const int kMax = 2147483647, kMin = -2147483647 - 1;
+    for (const PLACE& p : {PLACE{kMax, 0, "right"}, PLACE{kMin, 0, "left"}, PLACE{0, kMax, "below"},
+                           PLACE{0, kMin, "above"}, PLACE{kMax, kMax, "corner"}}) {
+        SCOPED_TRACE(p.pszWhat);
+        GuardedBitmap g(20, 15);
+        auto before = Pixels(g.bmp);
+        BYTE aTable[256] = {};
+        g.bmp.Put(p.x, p.y, spr.get());
+        g.bmp.Put(p.x, p.y, spr.get(), aTable);
+        g.bmp.Put(p.x, p.y, &src);
+        EXPECT_EQ(Pixels(g.bmp), before);
+        EXPECT_TRUE(g.GuardsIntact());
+    }
+}
+
 TEST(BitmapSpritePut, TransparentPixelsNeverOverwrite) {
     std::vector<BYTE> holes(8 * 8, 0);
     holes[9] = 3;

@@ -165,6 +165,20 @@ TEST_F(FontTest, TextIsClippedOnEverySide) {
     }
 }
 
+TEST_F(FontTest, TextAtTheEndsOfTheCoordinateRangeDrawsNothing) {
+    CFONT font;
+    const int kMax = 2147483647, kMin = -2147483647 - 1;
+    for (auto [x, y] : std::vector<std::pair<int, int>>{
+             {kMax, 0}, {kMin, 0}, {0, kMax}, {0, kMin}, {kMax - 3, kMax - 3}, {0, kMax - 10}}) {
+        GuardedBitmap g(30, 20);
+        auto before = Pixels(g.bmp);
+        font.SetBmp(&g.bmp);
+        font.PutsOutLine(x, y, "AB\xC7\xD1", kOutline);
+        EXPECT_EQ(Pixels(g.bmp), before) << x << "," << y;
+        EXPECT_TRUE(g.GuardsIntact());
+    }
+}
+
 TEST_F(FontTest, WithoutAFontFileTextDrawsNothing) {
     TempDir dir;
     auto blank = std::vector<BYTE>(40 * 20, kBack);
