@@ -4,6 +4,7 @@
 #include "support/main_pack.h"
 #include "support/script_fixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -304,6 +305,40 @@ TEST_F(ScreenTest, PauseKeys) {
             headless::HoldKey(k, false);
         EXPECT_EQ(pGame->bPlay, c.bPlay);
         EXPECT_EQ(pGame->bScreen, 5);
+    }
+}
+
+TEST_F(ScreenTest, PauseWritesOverTheLastPictureWithoutFlipping) {
+    for (const DISPLAYPROFILE* p : {&gProfile640, &gProfile320}) {
+        UseProfile(p);
+        pGame->bScreen = 5;
+        ASSERT_EQ(Work(), 1);
+        EXPECT_EQ(headless::FlipCount(), 0);
+        headless::SCREENVIEW v = headless::Visible();
+        int nLeft = v.nW, nRight = -1, nTop = v.nH, nBottom = -1;
+        for (int y = 0; y < v.nH; ++y)
+            for (int x = 0; x < v.nW; ++x)
+                if (v.pPixels[y * v.nW + x]) {
+                    nLeft = std::min(nLeft, x);
+                    nRight = std::max(nRight, x);
+                    nTop = std::min(nTop, y);
+                    nBottom = std::max(nBottom, y);
+                }
+        // Nine 8-pixel cells from the centred start, an outline pixel around them at most.
+        int x = (p->nWidth - 72) / 2;
+        EXPECT_GE(nLeft, x - 1) << p->pszName;
+        EXPECT_LE(nLeft, x + 1) << p->pszName;
+        EXPECT_LE(nRight, x + 72) << p->pszName;
+        EXPECT_GE(nTop, p->nPauseY - 1) << p->pszName;
+        EXPECT_LE(nBottom, p->nPauseY + 17) << p->pszName;
+        EXPECT_EQ(pGame->pFont->pBmp, CBmpScrV);
+        int nText = 0, nOutline = 0;
+        for (int i = 0; i < v.nW * v.nH; ++i) {
+            nText += v.pPixels[i] == gpRgbMap->Color(255, 255, 255);
+            nOutline += v.pPixels[i] == gpRgbMap->Color(64, 64, 128);
+        }
+        EXPECT_GT(nText, 0) << p->pszName;
+        EXPECT_GT(nOutline, 0) << p->pszName;
     }
 }
 
