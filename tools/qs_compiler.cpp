@@ -125,6 +125,7 @@ std::string Canonical(const std::string& sPath) {
 struct Program {
     std::deque<ConstDecl> consts;
     std::deque<ObjectDecl> objects;
+    std::vector<std::pair<bool, size_t>> declared; // (object?, index), in source order
     std::deque<EntryDecl> entries;
     std::set<std::string> included;
     std::vector<std::shared_ptr<const std::string>> files; // in the order they were read
@@ -240,6 +241,7 @@ class Parser {
             c.pos = n.pos;
             c.pValue = Expression();
             Expect(";");
+            prog.declared.push_back({false, prog.consts.size()});
             prog.consts.push_back(std::move(c));
         } else if (IsWord(t, "entry", "항목")) {
             Entry(t);
@@ -261,6 +263,7 @@ class Parser {
                 Fail(n.pos, "name not encodable in code page 949: '" + n.sText + "'");
             o.pNumber = Expression();
             Expect(";");
+            prog.declared.push_back({true, prog.objects.size()});
             prog.objects.push_back(std::move(o));
         } else {
             Fail(t.pos, "expected an entry, a declaration or an include" + Found(t));
@@ -311,8 +314,10 @@ class Parser {
                     lex.Next();
                     break;
                 }
-                if (t.eKind == QsTok::End)
-                    Fail(e.pos, "entry '" + e.sShown + "' is not closed with '}'");
+                if (t.eKind == QsTok::End) {
+                    prog.Error(QsError{e.pos, "entry '" + e.sShown + "' is not closed with '}'"});
+                    break;
+                }
                 e.body.push_back(Statement());
             } catch (const QsError& err) {
                 prog.Error(err);
@@ -631,15 +636,17 @@ void Compiler::Names() {
                           Where(it->second) + ")");
         seen.emplace(sName, pos);
     };
-    for (auto& c : prog.consts)
+    for (const auto& d : prog.declared)
         Guard([&] {
-            declare(c.sName, c.pos, "name");
-            consts[c.sName] = &c;
-        });
-    for (auto& o : prog.objects)
-        Guard([&] {
-            declare(o.sName, o.pos, "name");
-            objects[o.sName] = &o;
+            if (d.first) {
+                ObjectDecl& o = prog.objects[d.second];
+                declare(o.sName, o.pos, "name");
+                objects[o.sName] = &o;
+            } else {
+                ConstDecl& c = prog.consts[d.second];
+                declare(c.sName, c.pos, "name");
+                consts[c.sName] = &c;
+            }
         });
     for (auto& c : prog.consts)
         Guard([&] { ConstValue(c); });

@@ -125,6 +125,16 @@ bool Disassembler::Keywords(std::string& sError) {
         const KWIRECORD& r = records[i];
         std::string sShown;
         bool bText = DecodeCp949Exact(r.sName, sShown);
+        if (!bText)
+            sShown = r.sName;
+        if (i > 0 && !KwiNameLess(records[i - 1].sName, r.sName)) {
+            sError = sPath + ": error: names out of order at '" + sShown + "'";
+            return false;
+        }
+        if (!r.sAux1.empty() || !r.sAux2.empty() || r.nExtra != 0) {
+            sError = sPath + ": error: name '" + sShown + "' carries data quill does not write";
+            return false;
+        }
         if (r.bTag == KWI_TAG_CLASS) {
             const CLASSSPEC* pClass = FindScriptClass(r.nClass);
             if (!pClass || r.sName != pClass->pszCp949 || r.nValue != 0) {

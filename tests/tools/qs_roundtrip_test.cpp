@@ -1,0 +1,232 @@
+#include "script/members.h"
+#include "support/pack_fixture.h"
+#include "support/run.h"
+#include "support/script_fixture.h"
+#include "tools/kwi_writer.h"
+#include "tools/qs_object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Values at both ends of a member's ranges, so that every encoding is printed back at its limits.
+std::string Call(const MEMBERSPEC& m, bool bHigh) {
+    const CLASSSPEC* pClass = FindScriptClass(m.nClass);
+    std::string s = pClass->nObjects == 1
+                        ? std::string(pClass->pszKorean)
+                        : std::string(pClass->pszKorean) + "[" +
+                              std::to_string(bHigh ? pClass->nObjects - 1 : 0) + "]";
+    s += std::string(".") + (bHigh ? m.pszEnglish : m.pszKorean);
+    std::vector<std::string> args;
+    for (int i = 0; i < m.nArgs; ++i) {
+        const ARGSPEC& a = m.aArg[i];
+        if (a.bCharacter)
+            args.push_back(bHigh ? "\"둘째\"" : "첫째");
+        else if (a.bType == ARG_STRING)
+            args.push_back(bHigh ? "\"" + std::string(a.nMax, 'z') + "\"" : "\"\\x81가\\\"\"");
+        else
+            args.push_back(std::to_string(bHigh ? a.nMax : a.nMin));
+    }
+    if (m.bProperty)
+        return s + " = " + args[0] + ";";
+    s += "(";
+    for (size_t i = 0; i < args.size(); ++i)
+        s += (i ? ", " : "") + args[i];
+    return s + ");";
+}
+
+std::string EveryMember() {
+    std::string s = "인물 첫째 = 0;\n인물 둘째 = 4;\n";
+    for (int i = 0; i < gnScriptMembers; ++i) {
+        s += "entry \"M " + std::to_string(i) + "\" {\n";
+        s += "    " + Call(gaScriptMember[i], false) + "\n";
+        s += "    " + Call(gaScriptMember[i], true) + "\n}\n";
+    }
+    return s;
+}
+
+class RoundTripTest : public ::testing::Test {
+  protected:
+    // Builds, prints back, builds the print again and compares the files byte for byte.
+    std::string RoundTrip(const std::vector<QSFILE>& files) {
+        MakeScripts(first, files);
+        RUNRESULT r = RunQuill({"script", "disasm", first.Path()});
+        EXPECT_EQ(r.nExit, 0) << r.sErr;
+        MakeScripts(second, r.sOut);
+        EXPECT_EQ(ReadFile(second / "Kipo.O"), ReadFile(first / "Kipo.O"));
+        EXPECT_EQ(ReadFile(second / "Kipo.KWI"), ReadFile(first / "Kipo.KWI"));
+        // Printing the second build gives the same text apart from the folder named at its top.
+        RUNRESULT again = RunQuill({"script", "disasm", second.Path()});
+        EXPECT_EQ(again.sOut.substr(again.sOut.find('\n')), r.sOut.substr(r.sOut.find('\n')));
+        return r.sOut;
+    }
+
+    TempDir first;
+    TempDir second;
+};
+
+TEST_F(RoundTripTest, MultiFileGameComesBackByteForByte) {
+    std::string sOut = RoundTrip(
+        {{"main.qs",
+          "include \"objects.qs\";\n"
+          "상수 빠르게 = 2 * 3;\n"
+          "entry Zanbel.주인공설정 {\n"
+          "    잔벨.생성();\n"
+          "    잔벨.이름 = \"잔벨 \\\"용사\\\"\\n\";\n"
+          "    잔벨.속도 = 빠르게;\n"
+          "    잔벨.그림(\"Zanbel.Tdp\", \"ZanbelAni.Tdp\");\n"
+          "}\n"
+          "entry Zanbel.시작 { 무대.스테이지(1, \"Stage1\"); 무대.스테이지(2, \"숲\"); }\n"},
+         {"objects.qs", "인물 잔벨 = 0;\n적 박쥐 = 3;\n적 Bat = 3;\n적 슬라임 = 4;\n"},
+         {"stage1.qs",
+          "entry \"Stage 1.시작\" { 무대.인물등장(0, 잔벨); }\n"
+          "entry Stage1.적설정 {\n"
+          "    박쥐.생성();\n"
+          "    적[3].이동목록(0);\n"
+          "    슬라임.이동(6, 100);\n"
+          "    슬라임.Name = \"A\\xB0\";\n"
+          "}\n"
+          "entry Stage1.0 { 적[3].출현(1300, 1100, 3, 20, 0); }\n"
+          "entry Stage1.끝0 {\n"
+          "    word(5, 적, 0, 6) char 2, short 100;\n"
+          "    word(3, 무대, 7, 1) char 1, string \"S\";\n"
+          "    word(2, 무대, 0, 1);\n"
+          "    word(0, 대화, 0, 5) string \"x\";\n"
+          "    word(1, 0, 0, 0);\n"
+          "    word(3, 무대, 3, 5) char 0, string \"잔벨\";\n"
+          "    char 9;\n"
+          "}\n"
+          // The arguments behind a word of no known class come back as the words
+          // their bytes make.
+          "entry Stage1.끝1 { word(3, 99, 0, 7) char 1, short 2; 무대.페이드(1); }\n"}});
+    // Names that stand for one object alone are printed; a number with two names is not.
+    EXPECT_NE(sOut.find("잔벨.생성();"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("적[3].생성();"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("슬라임.이동(6, 100);"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("entry \"Stage 1.시작\" {"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("entry Stage1.끝0 {"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("무대.인물등장(0, 잔벨);"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("word(3, 99, 0, 7);"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("word(5, 적, 0, 6) char 2, short 100;"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("word(3, 무대, 7, 1) char 1, string \"S\";"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("word(0, 대화, 0, 5) string \"x\";"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("슬라임.이름 = \"A\\xB0\";"), std::string::npos) << sOut;
+}
+
+TEST_F(RoundTripTest, EveryMemberIsPrintedByNameAtBothEndsOfItsRanges) {
+    std::string sOut = RoundTrip({{"members.qs", EveryMember()}});
+    EXPECT_EQ(sOut.find("word("), std::string::npos) << sOut;
+    for (int i = 0; i < gnScriptMembers; ++i) {
+        const MEMBERSPEC& m = gaScriptMember[i];
+        std::string sName = std::string(".") + m.pszKorean + (m.bProperty ? " = " : "(");
+        size_t n = sOut.find("entry \"M " + std::to_string(i) + "\" {");
+        ASSERT_NE(n, std::string::npos) << m.pszEnglish;
+        size_t nFirst = sOut.find(sName, n);
+        ASSERT_NE(nFirst, std::string::npos) << m.pszEnglish;
+        EXPECT_NE(sOut.find(sName, nFirst + 1), std::string::npos) << m.pszEnglish;
+    }
+}
+
+TEST_F(RoundTripTest, EmptyGameHasTheClassNamesAlone) {
+    RoundTrip({{"empty.qs", "// nothing yet\n"}});
+    EXPECT_EQ(ReadFile(first / "Kipo.O"), "");
+    std::vector<KWIRECORD> records;
+    for (const auto& c : gaScriptClass) {
+        KWIRECORD r;
+        r.sName = c.pszCp949;
+        r.nClass = static_cast<short>(c.nId);
+        r.bTag = KWI_TAG_CLASS;
+        records.push_back(r);
+    }
+    SortKwiRecords(records);
+    EXPECT_EQ(ReadFile(first / "Kipo.KWI"), KwiFileBytes(records));
+}
+
+struct FOREIGN {
+    const char* pszWhat;
+    std::string sKeywords;
+    std::string sObject;
+    const char* pszFile; // the file the message names
+};
+
+TEST(DisasmTest, FilesQuillDidNotWriteAreRefusedWithAMessage) {
+    std::vector<KWIRECORD> classes;
+    for (const auto& c : gaScriptClass) {
+        KWIRECORD r;
+        r.sName = c.pszCp949;
+        r.nClass = static_cast<short>(c.nId);
+        r.bTag = KWI_TAG_CLASS;
+        classes.push_back(r);
+    }
+    auto with = [&](std::vector<KWIRECORD> extra, bool bSort = true) {
+        std::vector<KWIRECORD> r = classes;
+        r.insert(r.end(), extra.begin(), extra.end());
+        if (bSort)
+            SortKwiRecords(r);
+        return KwiFileBytes(r);
+    };
+    auto entry = [](const char* psz, DWORD nValue) {
+        KWIRECORD r;
+        r.sName = psz;
+        r.nValue = nValue;
+        r.bTag = KWI_TAG_ENTRY;
+        return r;
+    };
+    ScriptImage good;
+    good.BeginEntry("E");
+    good.End();
+    ScriptImage badHeader;
+    badHeader.BeginEntry("E", ScriptWord(2, 0, 0, 0));
+    badHeader.End();
+    ScriptImage noEnd;
+    noEnd.BeginEntry("E");
+    noEnd.Word(3, 1, 0, 9);
+    ScriptImage gap;
+    gap.Char(0);
+    gap.BeginEntry("E");
+    gap.End();
+    KWIRECORD unknownTag = entry("E", 0);
+    unknownTag.bTag = 9;
+    KWIRECORD withAux = entry("E", 0);
+    withAux.sAux1 = "aux";
+
+    const FOREIGN aCase[] = {
+        {"no class names", KwiFileBytes({entry("E", 0)}), good.Data(), "Kipo.KWI"},
+        {"names out of order", with({entry("E", 0)}, false), good.Data(), "Kipo.KWI"},
+        {"unknown tag", with({unknownTag}), good.Data(), "Kipo.KWI"},
+        {"auxiliary text", with({withAux}), good.Data(), "Kipo.KWI"},
+        {"damaged table", "\x05\0\0\0", good.Data(), "Kipo.KWI"},
+        {"header of another kind", with({entry("E", 0)}), badHeader.Data(), "Kipo.O"},
+        {"no end word", with({entry("E", 0)}), noEnd.Data(), "Kipo.O"},
+        {"bytes before the first entry", with({entry("E", 1)}), gap.Data(), "Kipo.O"},
+        {"bytes of no entry", with({}), good.Data(), "Kipo.O"},
+    };
+    for (const auto& c : aCase) {
+        TempDir dir;
+        dir.Write("Kipo.KWI", c.sKeywords);
+        dir.Write("Kipo.O", c.sObject);
+        RUNRESULT r = RunQuill({"script", "disasm", dir.Path()});
+        EXPECT_EQ(r.nExit, 1) << c.pszWhat;
+        EXPECT_EQ(r.sOut, "") << c.pszWhat;
+        EXPECT_EQ(r.sErr.find(dir / c.pszFile + ": error: "), 0u) << c.pszWhat << ": " << r.sErr;
+    }
+    TempDir none;
+    RUNRESULT r = RunQuill({"script", "disasm", none.Path()});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr.find(none / "Kipo.KWI: error: "), 0u) << r.sErr;
+}
+
+TEST(DisasmTest, OutputFileIsWrittenWhole) {
+    TempDir dir;
+    MakeScripts(dir, "entry E { 무대.페이드(3); }\n");
+    RUNRESULT r = RunQuill({"script", "disasm", dir.Path(), "-o", dir / "back.qs"});
+    EXPECT_EQ(r.nExit, 0) << r.sErr;
+    EXPECT_EQ(r.sOut, "");
+    EXPECT_NE(ReadFile(dir / "back.qs").find("\nentry E {\n    무대.페이드(3);\n}\n"),
+              std::string::npos);
+}
+
+} // namespace
