@@ -1,0 +1,563 @@
+// The demo game as built into build/data: it starts and plays in the headless runner, its data
+// holds everything its scripts and packs name, its pictures, songs and sounds are what the
+// engine expects, and its generators write the same bytes on every run.
+#include "platform/backend.h"
+#include "platform/bitmap.h"
+#include "platform/pack.h"
+#include "platform/sprite.h"
+#include "support/game_fixture.h"
+#include "support/pack_fixture.h"
+#include "support/run.h"
+#include "support/script_fixture.h"
+#include "tools/png.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kData = QUILL_BINARY_DIR "/data";
+
+bool Exists(const std::string& sPath) {
+    return fs::exists(fs::u8path(sPath));
+}
+
+// A number or a text field of one JSON line of the runner's output.
+long Number(const std::string& sLine, const std::string& sKey) {
+    size_t n = sLine.find("\"" + sKey + "\":");
+    if (n == std::string::npos)
+        return -1000000;
+    return strtol(sLine.c_str() + n + sKey.size() + 3, nullptr, 10);
+}
+
+std::string Text(const std::string& sLine, const std::string& sKey) {
+    std::string sStart = "\"" + sKey + "\":\"";
+    size_t n = sLine.find(sStart);
+    if (n == std::string::npos)
+        return {};
+    n += sStart.size();
+    return sLine.substr(n, sLine.find('"', n) - n);
+}
+
+struct FRAME {
+    long nFrame, bPlay, bScreen, bStageEnd, nStageNo, nPalette, nScreen;
+    std::string sStage;
+};
+
+struct DEMORUN {
+    RUNRESULT result;
+    std::vector<FRAME> frames;
+    std::vector<std::string> events;
+};
+
+// Skips the logo with Return at frame 100 and picks the title's first item at frame 400.
+const char kStartKeys[] = "100 +DIK_RETURN\n"
+                          "110 -DIK_RETURN\n"
+                          "400 +DIK_RETURN\n"
+                          "410 -DIK_RETURN\n";
+
+DEMORUN RunDemo(const TempDir& dir, int nFrames, const std::string& sProfile,
+                const std::string& sShots = {}, int nShotEvery = 1) {
+    dir.Write("keys.txt", kStartKeys);
+    std::vector<std::string> args = {"--data",    kData,
+                                     "--profile", sProfile,
+                                     "--input",   dir / "keys.txt",
+                                     "--frames",  std::to_string(nFrames),
+                                     "--state",   dir / "state.json",
+                                     "--events",  dir / "events.json"};
+    if (!sShots.empty()) {
+        args.insert(args.end(), {"--shots", sShots, "--shot-every", std::to_string(nShotEvery)});
+        fs::create_directories(sShots);
+    }
+    DEMORUN run;
+    run.result = RunProgram(QUILL_HEADLESS_BIN, args);
+    for (const auto& s : ReadLines(dir / "state.json"))
+        run.frames.push_back({Number(s, "frame"), Number(s, "bPlay"), Number(s, "bScreen"),
+                              Number(s, "bStageEnd"), Number(s, "nStageNo"),
+                              Number(s, "paletteHash"), Number(s, "screenHash"), Text(s, "stage")});
+    run.events = ReadLines(dir / "events.json");
+    return run;
+}
+
+// The first worked frame of play, or -1.
+long FirstPlayFrame(const DEMORUN& run) {
+    for (const auto& f : run.frames)
+        if (f.bPlay)
+            return f.nFrame;
+    return -1;
+}
+
+class DemoStart : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DemoStart, GoesFromTheLogoThroughTheTitleIntoTheFirstStageWithItsMusic) {
+    TempDir dir;
+    DEMORUN run = RunDemo(dir, 800, GetParam());
+    ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
+    ASSERT_EQ(run.frames.size(), 800u);
+
+    // The screens in the order they were shown.
+    std::vector<std::pair<long, long>> screens;
+    for (const auto& f : run.frames)
+        if (screens.empty() || screens.back() != std::make_pair(f.bPlay, f.bScreen))
+            screens.push_back({f.bPlay, f.bScreen});
+    std::vector<std::pair<long, long>> expected = {{0, 1}, {0, 2}, {1, 0}};
+    EXPECT_EQ(screens, expected) << "logo, title, play";
+
+    long nPlay = FirstPlayFrame(run);
+    ASSERT_GT(nPlay, 400);
+    for (const auto& f : run.frames) {
+        if (f.nFrame < nPlay)
+            continue;
+        EXPECT_EQ(f.nStageNo, 1) << "frame " << f.nFrame;
+        EXPECT_EQ(f.sStage, "푸른숲") << "frame " << f.nFrame;
+        EXPECT_EQ(f.bStageEnd, 0) << "frame " << f.nFrame;
+    }
+
+    std::vector<std::string> songs;
+    for (const auto& e : run.events) {
+        EXPECT_EQ(e.find("\"messagebox\""), std::string::npos) << e;
+        EXPECT_EQ(e.find("\"open-failed\""), std::string::npos) << e;
+        if (Text(e, "event") == "music") {
+            songs.push_back(Text(e, "op") + " " + Text(e, "name"));
+            if (Text(e, "name") == "Stage1.Mid") {
+                EXPECT_EQ(Number(e, "frame"), nPlay) << "the stage's music starts with the stage";
+            }
+        }
+    }
+    EXPECT_EQ(songs, (std::vector<std::string>{"play Open.Mid", "play Stage1.Mid"}));
+    ASSERT_FALSE(run.events.empty());
+    EXPECT_EQ(Text(run.events.back(), "event"), "exit");
+    EXPECT_EQ(Number(run.events.back(), "code"), 0);
+
+    // Once the fade-in is over the palette holds still while the picture keeps moving.
+    long nSettled = nPlay + 110;
+    ASSERT_LT(nSettled + 50, 800);
+    const FRAME& first = run.frames[nSettled - 1];
+    for (long k = nSettled; k < nSettled + 50; ++k) {
+        const FRAME& f = run.frames[k];
+        EXPECT_EQ(f.nPalette, first.nPalette) << "frame " << f.nFrame;
+        EXPECT_NE(f.nScreen, run.frames[k - 1].nScreen)
+            << "frame " << f.nFrame << " did not scroll";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProfiles, DemoStart, ::testing::Values("640", "320"));
+
+// The horizontal shift s (0..nMax) for which row band y0..y1 of picture b best matches picture a
+// moved s pixels to the left, with the share of pixels that match at that shift.
+std::pair<int, double> BestShift(const PNGPICTURE& a, const PNGPICTURE& b, int x0, int y0, int y1,
+                                 int nMax) {
+    int nBest = -1;
+    double nBestShare = -1;
+    for (int s = 0; s <= nMax; ++s) {
+        long nSame = 0, nAll = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x + s < x0 + 320; ++x, ++nAll)
+                nSame += b.aPixels[static_cast<size_t>(y) * b.nW + x] ==
+                         a.aPixels[static_cast<size_t>(y) * a.nW + x + s];
+        double nShare = static_cast<double>(nSame) / nAll;
+        if (nShare > nBestShare) {
+            nBestShare = nShare;
+            nBest = s;
+        }
+    }
+    return {nBest, nBestShare};
+}
+
+TEST(DemoScenery, TheTreesAndTheGroundScrollAtTheirOwnSpeeds) {
+    TempDir dir;
+    const int nEvery = 12;
+    DEMORUN run = RunDemo(dir, 780, "640", dir / "shots", nEvery);
+    ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
+    long nPlay = FirstPlayFrame(run);
+    ASSERT_GT(nPlay, 0);
+    long nFrame = (nPlay + 110 + nEvery - 1) / nEvery * nEvery; // after the fade-in
+    ASSERT_LE(nFrame + nEvery, 780);
+    auto Shot = [&](long n) {
+        char aName[64];
+        snprintf(aName, sizeof(aName), "/shots/frame%06ld.png", n);
+        PNGPICTURE p;
+        std::string sError;
+        EXPECT_TRUE(ReadPng(dir.Path() + aName, p, sError)) << sError;
+        return p;
+    };
+    PNGPICTURE a = Shot(nFrame), b = Shot(nFrame + nEvery);
+    ASSERT_TRUE(a.bIndexed && b.bIndexed);
+    ASSERT_EQ(a.nW, 640);
+    // The play field sits at (160, 140) of the 640x480 screen.
+    auto [nTrees, nTreesShare] = BestShift(a, b, 160, 140 + 140, 140 + 158, 40);
+    auto [nGround, nGroundShare] = BestShift(a, b, 160, 140 + 172, 140 + 186, 40);
+    EXPECT_EQ(nTrees, nEvery) << "the trees move a pixel a frame";
+    EXPECT_GT(nTreesShare, 0.8);
+    EXPECT_EQ(nGround, 2 * nEvery) << "the ground moves two pixels a frame";
+    EXPECT_GT(nGroundShare, 0.8);
+}
+
+// Every quoted text of the compiled scripts, as the disassembler prints them.
+std::vector<std::string> ScriptTexts() {
+    RUNRESULT r = RunQuill({"script", "disasm", kData});
+    EXPECT_EQ(r.nExit, 0) << r.sErr;
+    std::vector<std::string> a;
+    std::regex quoted("\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(r.sOut.begin(), r.sOut.end(), quoted);
+         it != std::sregex_iterator(); ++it)
+        a.push_back((*it)[1]);
+    return a;
+}
+
+bool HasSuffix(const std::string& s, const std::string& sEnd) {
+    if (s.size() < sEnd.size())
+        return false;
+    return strcasecmp(s.c_str() + s.size() - sEnd.size(), sEnd.c_str()) == 0;
+}
+
+TEST(DemoData, EveryFileTheEngineTheScriptsAndThePacksNameIsThere) {
+    for (const char* psz :
+         {"Lumorian.Tdp", "Kipo.KWI", "Kipo.O", "Stage1.RGB", "TavuLogo.Plt", "Title.Plt",
+          "GameOver.Plt", "Open.Mid", "GameOver.Mid", "Clear.Mid", "wave/Vantre 기모으기.wav"})
+        EXPECT_TRUE(Exists(kData + "/" + psz)) << psz;
+
+    std::set<std::string> songs, packs;
+    for (const auto& s : ScriptTexts()) {
+        if (HasSuffix(s, ".Mid"))
+            songs.insert(s);
+        if (HasSuffix(s, ".Tdp"))
+            packs.insert(s);
+        if (HasSuffix(s, ".Mid") || HasSuffix(s, ".Tdp") || HasSuffix(s, ".RGB")) {
+            EXPECT_TRUE(Exists(kData + "/" + s)) << s << " is named by a script";
+        }
+    }
+    EXPECT_EQ(songs, (std::set<std::string>{"Stage1.Mid", "Stage2.Mid", "Stage3.Mid"}));
+    EXPECT_GE(packs.size(), 8u) << "layers and placed sprites of three stages, and the shots";
+
+    // Frame sounds: the game plays them from the folder "wave".
+    std::set<std::string> sounds;
+    std::regex sound("sound \"([^\"]*)\"");
+    for (const auto& sPack : packs) {
+        RUNRESULT r = RunQuill({"pack", "list", kData + "/" + sPack});
+        EXPECT_EQ(r.nExit, 0) << sPack << ": " << r.sErr;
+        for (auto it = std::sregex_iterator(r.sOut.begin(), r.sOut.end(), sound);
+             it != std::sregex_iterator(); ++it)
+            sounds.insert((*it)[1]);
+    }
+    EXPECT_FALSE(sounds.empty());
+    for (const auto& s : sounds)
+        EXPECT_TRUE(Exists(kData + "/wave/" + s)) << s << " is named by an animation";
+}
+
+// A game-less test with the data folder as its working directory, reading through the
+// platform's own file layer.
+class DemoDataFiles : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        pCwd = std::make_unique<WorkingDir>(kData);
+        ResetDataPathCache();
+    }
+    void TearDown() override {
+        pCwd.reset();
+        ResetDataPathCache();
+        HeadlessTest::TearDown();
+    }
+    std::unique_ptr<WorkingDir> pCwd;
+};
+
+struct PICTURE {
+    int nEntry;
+    const char* pszRole;
+    int nMinW, nMinH, nMaxW, nMaxH;
+};
+
+// What the screens and the status display draw, and the room each has where it is drawn.
+constexpr PICTURE kaMainPack[] = {
+    {0, "logo, centred in 320x200 and 640x480", 1, 1, 320, 200},
+    {1, "title at (0, 0) of the play field", 320, 200, 320, 200},
+    {2, "menu at (5, 155)", 1, 1, 315, 45},
+    {3, "menu at (5, 155)", 1, 1, 315, 45},
+    {4, "menu at (5, 155)", 1, 1, 315, 45},
+    {5, "menu at (5, 155)", 1, 1, 315, 45},
+    {6, "bars at (5, 5) framing bars from (16, 9) to (115, 35)", 112, 32, 195, 60},
+    {7, "experience at (195, 20) framing bars from (212, 24) to (311, 37)", 118, 18, 125, 40},
+    {8, "enemy gauge at (5, 185) framing a bar from (15, 189) to (114, 193)", 111, 10, 315, 15},
+    {9, "level at (195, 5) behind the digit at (235, 5)", 48, 10, 125, 15},
+    {10, "notice at (255, 2)", 1, 1, 65, 18},
+    {21, "game over at (0, 0) of the play field", 320, 200, 320, 200},
+};
+
+TEST_F(DemoDataFiles, TheMainPackHoldsEveryPictureTheScreensDrawInTheRoomTheyHave) {
+    CTDPL pack;
+    ASSERT_TRUE(pack.Open("Lumorian.Tdp"));
+    EXPECT_EQ(pack.GetTDN(), 22);
+    for (const auto& p : kaMainPack) {
+        tagSSPR* pSpr = pack.LoadSpr(p.nEntry);
+        ASSERT_NE(pSpr, nullptr) << p.nEntry;
+        EXPECT_GE(pSpr->nW, p.nMinW) << p.nEntry << ": " << p.pszRole;
+        EXPECT_GE(pSpr->nH, p.nMinH) << p.nEntry << ": " << p.pszRole;
+        EXPECT_LE(pSpr->nW, p.nMaxW) << p.nEntry << ": " << p.pszRole;
+        EXPECT_LE(pSpr->nH, p.nMaxH) << p.nEntry << ": " << p.pszRole;
+        ReleaseSpr(pSpr);
+    }
+    // Digits stand 7 pixels apart.
+    for (int d = 0; d < 10; ++d) {
+        tagSSPR* pSpr = pack.LoadSpr(11 + d);
+        ASSERT_NE(pSpr, nullptr) << "digit " << d;
+        EXPECT_LE(pSpr->nW, 7) << "digit " << d;
+        EXPECT_GE(pSpr->nH, 7) << "digit " << d;
+        ReleaseSpr(pSpr);
+    }
+}
+
+// Triples the engine asks the colour map for during play: text, outlines and the status bars.
+constexpr int kaAsked[][3] = {
+    {255, 255, 255}, {0, 0, 0},       {64, 64, 128}, {128, 64, 64}, {128, 128, 64}, {128, 128, 128},
+    {99, 124, 181},  {155, 109, 160}, {96, 84, 76},  {96, 150, 96}, {61, 27, 27},
+};
+
+TEST_F(DemoDataFiles, EveryStageColourMapHoldsTheStatusColoursAndThePicturesDrawnInAllStages) {
+    CRGBMAP maps[3];
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(maps[k].Load(("Stage" + std::to_string(k + 1) + ".RGB").c_str())) << k;
+    for (const auto& c : kaAsked) {
+        int i = maps[0].Color(c[0], c[1], c[2]);
+        ASSERT_GE(i, 0);
+        const PALENTRY& e = maps[0].aPal[i];
+        EXPECT_TRUE(e.peRed == c[0] && e.peGreen == c[1] && e.peBlue == c[2])
+            << "(" << c[0] << ", " << c[1] << ", " << c[2] << ") has no exact entry";
+        for (int k = 1; k < 3; ++k)
+            EXPECT_EQ(maps[k].Color(c[0], c[1], c[2]), i) << "stage " << k + 1;
+    }
+
+    // The status pictures, the digits and the common shots are drawn in every stage: each index
+    // they use must be the same colour in all three maps.
+    auto CheckPack = [&](const char* pszPack, int nFirst, int nLast) {
+        CTDPL pack;
+        ASSERT_TRUE(pack.Open(pszPack)) << pszPack;
+        if (nLast < 0)
+            nLast = pack.GetTDN() - 1;
+        for (int n = nFirst; n <= nLast; ++n) {
+            tagSSPR* pSpr = pack.LoadSpr(n);
+            ASSERT_NE(pSpr, nullptr) << pszPack << " " << n;
+            std::vector<BYTE> px;
+            ASSERT_TRUE(DecodeSprite(pSpr, 0, px));
+            std::set<int> used(px.begin(), px.end());
+            used.erase(0);
+            ReleaseSpr(pSpr);
+            for (int i : used)
+                for (int k = 1; k < 3; ++k) {
+                    const PALENTRY &a = maps[0].aPal[i], &b = maps[k].aPal[i];
+                    EXPECT_TRUE(a.peRed == b.peRed && a.peGreen == b.peGreen &&
+                                a.peBlue == b.peBlue)
+                        << pszPack << " entry " << n << " uses index " << i
+                        << ", which differs in stage " << k + 1;
+                }
+        }
+    };
+    CheckPack("Lumorian.Tdp", 6, 20);
+    CheckPack("Common.Tdp", 0, -1);
+}
+
+// Standard MIDI files as our writer makes them: format 1, one tempo track, every track ending
+// at the same tick, a whole number of 4/4 bars, so that the replay on the song's end is seamless.
+struct MIDIFACTS {
+    std::string sError;
+    int nTracks = 0;
+    int nNotes = 0;
+    std::set<long> ends;
+    int nDivision = 0;
+};
+
+MIDIFACTS Bad(const char* pszError) {
+    MIDIFACTS m;
+    m.sError = pszError;
+    return m;
+}
+
+MIDIFACTS ReadMidi(const std::string& sPath) {
+    MIDIFACTS m;
+    std::string s = ReadFile(sPath);
+    auto U = [&](size_t i, int n) {
+        unsigned long v = 0;
+        for (int k = 0; k < n; ++k)
+            v = v << 8 | static_cast<unsigned char>(s.at(i + k));
+        return v;
+    };
+    try {
+        if (s.compare(0, 4, "MThd") || U(4, 4) != 6 || U(8, 2) != 1)
+            return Bad("not a format-1 MIDI file");
+        size_t nDeclared = U(10, 2);
+        m.nDivision = static_cast<int>(U(12, 2));
+        size_t i = 14;
+        while (i < s.size()) {
+            if (s.compare(i, 4, "MTrk"))
+                return Bad("a chunk is not a track");
+            size_t nEnd = i + 8 + U(i + 4, 4);
+            if (nEnd > s.size())
+                return Bad("a track runs past the end of the file");
+            i += 8;
+            long nTick = 0;
+            int nStatus = 0;
+            bool bEnded = false;
+            std::map<int, int> open;
+            while (i < nEnd) {
+                if (bEnded)
+                    return Bad("events after the end of a track");
+                unsigned long d = 0;
+                int c;
+                do {
+                    c = static_cast<unsigned char>(s.at(i++));
+                    d = d << 7 | (c & 0x7F);
+                } while (c & 0x80);
+                nTick += static_cast<long>(d);
+                int b = static_cast<unsigned char>(s.at(i));
+                if (b & 0x80) {
+                    nStatus = b;
+                    ++i;
+                }
+                if (nStatus == 0xFF) {
+                    int nType = static_cast<unsigned char>(s.at(i++));
+                    size_t n = static_cast<unsigned char>(s.at(i++));
+                    if (nType == 0x2F) {
+                        bEnded = true;
+                        m.ends.insert(nTick);
+                    }
+                    i += n;
+                } else if ((nStatus & 0xF0) == 0x90 || (nStatus & 0xF0) == 0x80) {
+                    int nKey = (nStatus & 0x0F) << 8 | static_cast<unsigned char>(s.at(i));
+                    bool bOn = (nStatus & 0xF0) == 0x90 && s.at(i + 1) != 0;
+                    open[nKey] += bOn ? 1 : -1;
+                    m.nNotes += bOn;
+                    if (open[nKey] < 0)
+                        return Bad("a note ends that never started");
+                    i += 2;
+                } else if ((nStatus & 0xF0) == 0xC0 || (nStatus & 0xF0) == 0xD0) {
+                    i += 1;
+                } else if (nStatus >= 0x80 && nStatus < 0xF0) {
+                    i += 2;
+                } else {
+                    return Bad("an unexpected event");
+                }
+            }
+            if (!bEnded)
+                return Bad("a track has no end");
+            for (const auto& [k, n] : open)
+                if (n)
+                    return Bad("a note never ends");
+            ++m.nTracks;
+            i = nEnd;
+        }
+        if (static_cast<size_t>(m.nTracks) != nDeclared)
+            return Bad("the header counts another number of tracks");
+    } catch (const std::out_of_range&) {
+        return Bad("the file ends in the middle of an event");
+    }
+    return m;
+}
+
+TEST(DemoData, EverySongIsAWholeNumberOfBarsEndingInAllTracksAtOnce) {
+    int nSongs = 0;
+    for (const auto& e : fs::directory_iterator(kData)) {
+        std::string sName = e.path().filename().string();
+        if (!HasSuffix(sName, ".Mid"))
+            continue;
+        ++nSongs;
+        MIDIFACTS m = ReadMidi(e.path().string());
+        ASSERT_EQ(m.sError, "") << sName;
+        EXPECT_GE(m.nTracks, 3) << sName << ": a tempo track and instruments";
+        EXPECT_GE(m.nNotes, 40) << sName;
+        ASSERT_EQ(m.ends.size(), 1u) << sName << ": all tracks end at the same tick";
+        long nEnd = *m.ends.begin();
+        EXPECT_GT(nEnd, 0) << sName;
+        EXPECT_EQ(nEnd % (4 * m.nDivision), 0) << sName << " stops inside a bar";
+    }
+    EXPECT_EQ(nSongs, 6);
+}
+
+TEST(DemoData, EverySoundEffectIsAudible16BitPcm) {
+    int nSounds = 0;
+    for (const auto& e : fs::directory_iterator(kData + "/wave")) {
+        std::string sName = e.path().filename().string();
+        std::string s = ReadFile(e.path().string());
+        ++nSounds;
+        auto U = [&](size_t i, int n) {
+            unsigned long v = 0;
+            for (int k = n - 1; k >= 0; --k)
+                v = v << 8 | static_cast<unsigned char>(s.at(i + k));
+            return v;
+        };
+        ASSERT_GE(s.size(), 44u) << sName;
+        EXPECT_EQ(s.compare(0, 4, "RIFF"), 0) << sName;
+        EXPECT_EQ(U(4, 4), s.size() - 8) << sName;
+        EXPECT_EQ(s.compare(8, 8, "WAVEfmt "), 0) << sName;
+        EXPECT_EQ(U(20, 2), 1u) << sName << ": PCM";
+        EXPECT_EQ(U(34, 2), 16u) << sName << ": 16 bits";
+        EXPECT_EQ(s.compare(36, 4, "data"), 0) << sName;
+        ASSERT_EQ(U(40, 4), s.size() - 44) << sName;
+        int nPeak = 0;
+        for (size_t i = 44; i + 1 < s.size(); i += 2)
+            nPeak = std::max(nPeak, std::abs(static_cast<int16_t>(U(i, 2))));
+        EXPECT_GT(nPeak, 3000) << sName << " is nearly silent";
+        EXPECT_LT(U(40, 4) / 2.0 / U(24, 4), 2.0) << sName << " lasts too long for an effect";
+    }
+    EXPECT_GE(nSounds, 6);
+}
+
+// Every file below a folder with its bytes, by path relative to the folder.
+std::map<std::string, std::string> Tree(const std::string& sDir) {
+    std::map<std::string, std::string> m;
+    for (const auto& e : fs::recursive_directory_iterator(sDir))
+        if (e.is_regular_file())
+            m[fs::relative(e.path(), sDir).string()] = ReadFile(e.path().string());
+    return m;
+}
+
+struct GENERATOR {
+    const char* pszProgram;
+    std::vector<std::string> extra;
+    size_t nMinFiles;
+};
+
+TEST(DemoGenerators, WriteTheSameBytesOnEveryRun) {
+    const GENERATOR aGen[] = {
+        {QUILL_DEMO_ART, {QUILL_DEMO_UNIFONT}, 60},
+        {QUILL_DEMO_MUSIC, {}, 6},
+        {QUILL_DEMO_SOUND, {}, 7},
+    };
+    for (const auto& g : aGen) {
+        TempDir a, b;
+        std::vector<std::string> argsA = {a / "out"}, argsB = {b / "out"};
+        argsA.insert(argsA.end(), g.extra.begin(), g.extra.end());
+        argsB.insert(argsB.end(), g.extra.begin(), g.extra.end());
+        RUNRESULT ra = RunProgram(g.pszProgram, argsA);
+        RUNRESULT rb = RunProgram(g.pszProgram, argsB);
+        ASSERT_EQ(ra.nExit, 0) << g.pszProgram << ": " << ra.sErr;
+        ASSERT_EQ(rb.nExit, 0) << g.pszProgram << ": " << rb.sErr;
+        auto ta = Tree(a / "out"), tb = Tree(b / "out");
+        EXPECT_GE(ta.size(), g.nMinFiles) << g.pszProgram;
+        ASSERT_EQ(ta.size(), tb.size()) << g.pszProgram;
+        for (const auto& [sName, sBytes] : ta) {
+            auto it = tb.find(sName);
+            ASSERT_NE(it, tb.end()) << g.pszProgram << " " << sName;
+            EXPECT_TRUE(it->second == sBytes) << g.pszProgram << ": " << sName << " differs";
+        }
+    }
+}
+
+TEST(DemoGenerators, RefuseAMissingGlyphFileWithItsName) {
+    TempDir dir;
+    RUNRESULT r = RunProgram(QUILL_DEMO_ART, {dir / "out", dir / "none.hex"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_NE(r.sErr.find(dir / "none.hex"), std::string::npos) << r.sErr;
+}
+
+} // namespace
