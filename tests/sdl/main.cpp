@@ -6,15 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 class XvfbEnvironment : public ::testing::Environment {
   public:
+    // A death test's child runs on the display of the test that made it.
     void SetUp() override {
+        if (getenv("QUILL_SDL_TEST_DISPLAY"))
+            return;
         std::string sError;
         if (!StartXvfb(sError))
             FAIL() << sError;
+        setenv("QUILL_SDL_TEST_DISPLAY", getenv("DISPLAY"), 1);
     }
     // SDL leaves the display before it goes away.
     void TearDown() override {

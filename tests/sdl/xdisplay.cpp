@@ -38,7 +38,10 @@ bool StartXvfb(std::string& sError) {
     }
     gXvfb = fork();
     if (gXvfb == 0) {
-        close(fds[0]);
+        // The server keeps no descriptor of ours open: a test's pipes must close when it ends.
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != fds[1])
+                close(fd);
         std::string sFd = std::to_string(fds[1]);
         std::string sScreen = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
         freopen("/dev/null", "w", stderr);
