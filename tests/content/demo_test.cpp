@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -204,16 +203,26 @@ TEST(DemoScenery, TheTreesAndTheGroundScrollAtTheirOwnSpeeds) {
     EXPECT_GT(nGroundShare, 0.8);
 }
 
+// The texts in double quotes that follow sLead in the output of a tool.
+std::vector<std::string> Quoted(const std::string& sOut, const std::string& sLead) {
+    std::vector<std::string> a;
+    std::string sOpen = sLead + "\"";
+    for (size_t n = sOut.find(sOpen); n != std::string::npos; n = sOut.find(sOpen, n)) {
+        n += sOpen.size();
+        size_t nEnd = sOut.find('"', n);
+        if (nEnd == std::string::npos)
+            break;
+        a.push_back(sOut.substr(n, nEnd - n));
+        n = nEnd + 1;
+    }
+    return a;
+}
+
 // Every quoted text of the compiled scripts, as the disassembler prints them.
 std::vector<std::string> ScriptTexts() {
     RUNRESULT r = RunQuill({"script", "disasm", kData});
     EXPECT_EQ(r.nExit, 0) << r.sErr;
-    std::vector<std::string> a;
-    std::regex quoted("\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(r.sOut.begin(), r.sOut.end(), quoted);
-         it != std::sregex_iterator(); ++it)
-        a.push_back((*it)[1]);
-    return a;
+    return Quoted(r.sOut, "");
 }
 
 bool HasSuffix(const std::string& s, const std::string& sEnd) {
@@ -243,13 +252,11 @@ TEST(DemoData, EveryFileTheEngineTheScriptsAndThePacksNameIsThere) {
 
     // Frame sounds: the game plays them from the folder "wave".
     std::set<std::string> sounds;
-    std::regex sound("sound \"([^\"]*)\"");
     for (const auto& sPack : packs) {
         RUNRESULT r = RunQuill({"pack", "list", kData + "/" + sPack});
         EXPECT_EQ(r.nExit, 0) << sPack << ": " << r.sErr;
-        for (auto it = std::sregex_iterator(r.sOut.begin(), r.sOut.end(), sound);
-             it != std::sregex_iterator(); ++it)
-            sounds.insert((*it)[1]);
+        for (const auto& s : Quoted(r.sOut, "sound "))
+            sounds.insert(s);
     }
     EXPECT_FALSE(sounds.empty());
     for (const auto& s : sounds)
