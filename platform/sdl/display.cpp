@@ -360,6 +360,10 @@ void CloseDDraw() {
     g.bLosePending = false;
     g.shownPixels.clear();
     memset(g.aShown, 0, sizeof(g.aShown));
+    for (CBMPSCR* p : {&gScrA, &gScrV}) {
+        p->ppLine = nullptr;
+        p->nLock = 0;
+    }
     CBmpScrA = CBmpScrV = nullptr;
     lpDDS1 = nullptr;
     lpDD = nullptr;
@@ -380,6 +384,9 @@ int CBMPSCR::Lock() {
 int CBMPSCR::Unlock() {
     if (nLock > 0)
         --nLock;
+    // The rows belong to the display, never to the bitmap part of the screen object.
+    if (nLock == 0)
+        ppLine = nullptr;
     if (nScreen == 0)
         g.bDirty = true;
     return 1;

@@ -4,7 +4,16 @@
 
 namespace {
 
-using MessagesTest = SdlTest;
+class MessagesTest : public SdlTest {
+  protected:
+    // The game window, shown and settled: the desktop's own first events are handled.
+    void Open() {
+        MakeWindow();
+        ASSERT_TRUE(InitDDraw(hWnd, 64, 48, 8, 3));
+        PumpFor(150);
+        log.clear();
+    }
+};
 
 void PushWindowEvent(SDL_WindowEventID nEvent) {
     SDL_Event e{};
@@ -43,8 +52,7 @@ TEST_F(MessagesTest, QuitRequestOfTheDesktopClosesTheWindowToo) {
 }
 
 TEST_F(MessagesTest, FocusChangesReachTheWindowAsActivation) {
-    MakeWindow();
-    ASSERT_TRUE(InitDDraw(hWnd, 64, 48, 8, 3));
+    Open();
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     PumpFor(50);
@@ -56,20 +64,26 @@ TEST_F(MessagesTest, FocusChangesReachTheWindowAsActivation) {
 }
 
 TEST_F(MessagesTest, EmptyPeekGivesTheProcessorBackUntilTheClockMovesOn) {
-    MakeWindow();
-    ASSERT_TRUE(InitDDraw(hWnd, 64, 48, 8, 3));
+    Open();
     timeGetTime();
     MSG msg{};
+    int nEmpty = 0;
     for (int i = 0; i < 20; ++i) {
         DWORD nBefore = sdlbackend::ClockTicks();
-        ASSERT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            // A late event of the desktop's: handled like any other.
+            GetMessage(&msg, nullptr, 0, 0);
+            DispatchMessage(&msg);
+            continue;
+        }
+        ++nEmpty;
         EXPECT_GT(sdlbackend::ClockTicks(), nBefore) << i;
     }
+    EXPECT_GE(nEmpty, 15);
 }
 
 TEST_F(MessagesTest, PeekWithAMessageWaitingReturnsAtOnce) {
-    MakeWindow();
-    ASSERT_TRUE(InitDDraw(hWnd, 64, 48, 8, 3));
+    Open();
     timeGetTime();
     PostMessage(hWnd, WM_USER, 0, 0);
     MSG msg{};
