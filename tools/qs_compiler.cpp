@@ -244,7 +244,7 @@ class Parser {
             prog.declared.push_back({false, prog.consts.size()});
             prog.consts.push_back(std::move(c));
         } else if (IsWord(t, "entry", "항목")) {
-            Entry(t);
+            Entry();
         } else if (const CLASSSPEC* pClass =
                        t.eKind == QsTok::Name ? FindScriptClassByName(t.sText.c_str()) : nullptr) {
             if (lex.Peek().Is(".") || lex.Peek().Is("["))
@@ -286,7 +286,7 @@ class Parser {
         Parser(prog, sFull, sText).File();
     }
 
-    void Entry(const QsToken& kw) {
+    void Entry() {
         QsToken n = lex.EntryName();
         EntryDecl e;
         e.pos = n.pos;
@@ -305,7 +305,6 @@ class Parser {
                             " bytes in code page 949 (at most 255)");
         if (e.sName.find('\0') != std::string::npos)
             Fail(n.pos, "entry name holds a NUL byte");
-        (void)kw;
         Expect("{");
         for (;;) {
             try {
@@ -730,7 +729,10 @@ int Compiler::CharacterIndex(const Expr& e, const std::string& sMember, std::str
         if (!bFound)
             Fail(e.pos, "undefined name '" + sShown + "': no character of that name");
     }
-    int n = index.at(sName);
+    auto it = index.find(sName);
+    if (it == index.end())
+        Fail(e.pos, "undefined name '" + sShown + "'");
+    int n = it->second;
     if (n > 1023)
         Fail(e.pos, "the keyword table is too large for '" + sMember + "' to name '" + sShown +
                         "' (index " + std::to_string(n) + ", at most 1023)");
@@ -866,7 +868,10 @@ void Compiler::Word(const Stmt& s, ScriptImage& img) {
 }
 
 void Compiler::Emit(const EntryDecl& e, ScriptImage& img) {
-    records[index.at(e.sName)].nValue = img.BeginEntry(e.sName);
+    DWORD nOffset = img.BeginEntry(e.sName);
+    auto it = index.find(e.sName);
+    if (it != index.end())
+        records[it->second].nValue = nOffset;
     for (const auto& s : e.body)
         Guard([&] {
             ScriptImage one;
