@@ -131,8 +131,8 @@ TEST_F(SoundTest, SongIsHeardThroughTheSoundfont) {
 TEST_F(SoundTest, SongEndReachesTheWindowThroughTheGameThreadsQueue) {
     Open();
     CMIDI m;
-    auto tStart = Clock::now();
     ASSERT_TRUE(m.Play(Song("short.mid", 200, 400).c_str(), hWnd));
+    auto tStart = Clock::now();
     ASSERT_TRUE(PumpUntil(MM_MCINOTIFY, 5000));
     auto nAfter =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tStart).count();
@@ -153,8 +153,8 @@ TEST_F(SoundTest, SongEndFollowsTheTempoOfTheFile) {
     Open();
     CMIDI m;
     WriteMidi(dir / "fast.mid", {{60, 0, 200}}, 1200, 250000); // twice as fast: 600 ms
-    auto tStart = Clock::now();
     ASSERT_TRUE(m.Play((dir / "fast.mid").c_str(), hWnd));
+    auto tStart = Clock::now();
     ASSERT_TRUE(PumpUntil(MM_MCINOTIFY, 5000));
     auto nAfter =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - tStart).count();
