@@ -50,7 +50,7 @@ std::string Text(const std::string& sLine, const std::string& sKey) {
 }
 
 struct FRAME {
-    long nFrame, bPlay, bScreen, bStageEnd, nStageNo, nPalette, nScreen;
+    long nFrame, bPlay, bScreen, bStageEnd, nStageNo, nPalette, nScreen, bShake;
     std::string sStage;
 };
 
@@ -67,9 +67,10 @@ const char kStartKeys[] = "100 +DIK_RETURN\n"
                           "410 -DIK_RETURN\n";
 
 DEMORUN RunDemo(const TempDir& dir, int nFrames, const std::string& sProfile,
-                const std::string& sShots = {}, int nShotEvery = 1) {
+                const std::string& sShots = {}, int nShotEvery = 1,
+                const std::string& sData = kData) {
     dir.Write("keys.txt", kStartKeys);
-    std::vector<std::string> args = {"--data",    kData,
+    std::vector<std::string> args = {"--data",    sData,
                                      "--profile", sProfile,
                                      "--input",   dir / "keys.txt",
                                      "--frames",  std::to_string(nFrames),
@@ -84,9 +85,27 @@ DEMORUN RunDemo(const TempDir& dir, int nFrames, const std::string& sProfile,
     for (const auto& s : ReadLines(dir / "state.json"))
         run.frames.push_back({Number(s, "frame"), Number(s, "bPlay"), Number(s, "bScreen"),
                               Number(s, "bStageEnd"), Number(s, "nStageNo"),
-                              Number(s, "paletteHash"), Number(s, "screenHash"), Text(s, "stage")});
+                              Number(s, "paletteHash"), Number(s, "screenHash"),
+                              Number(s, "bShake"), Text(s, "stage")});
     run.events = ReadLines(dir / "events.json");
     return run;
+}
+
+// The events of one kind, and whether any of them is a message box or a file that failed.
+std::vector<std::string> Songs(const DEMORUN& run) {
+    std::vector<std::string> a;
+    for (const auto& e : run.events)
+        if (Text(e, "event") == "music")
+            a.push_back(Text(e, "op") + " " + Text(e, "name"));
+    return a;
+}
+
+bool Troubled(const DEMORUN& run) {
+    for (const auto& e : run.events)
+        if (e.find("\"messagebox\"") != std::string::npos ||
+            e.find("\"open-failed\"") != std::string::npos)
+            return true;
+    return false;
 }
 
 // The first worked frame of play, or -1.
@@ -201,6 +220,74 @@ TEST(DemoScenery, TheTreesAndTheGroundScrollAtTheirOwnSpeeds) {
     EXPECT_GT(nTreesShare, 0.8);
     EXPECT_EQ(nGround, 2 * nEvery) << "the ground moves two pixels a frame";
     EXPECT_GT(nGroundShare, 0.8);
+}
+
+// Waves come every 61 play frames; the stages ask for their end in wave 35, and the end-phase
+// waves 0, 1, 2 follow at the same pace.
+constexpr long kWaveFrames = 61;
+
+TEST(DemoStages, TheFirstStageEndsAfterItsLastWaveAndOpensTheTally) {
+    TempDir dir;
+    DEMORUN run = RunDemo(dir, 3000, "640");
+    ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
+    EXPECT_FALSE(Troubled(run));
+    long nPlay = FirstPlayFrame(run), nEndPhase = -1, nTally = -1;
+    for (const auto& f : run.frames) {
+        if (nEndPhase < 0 && f.bStageEnd == 2)
+            nEndPhase = f.nFrame;
+        if (nTally < 0 && f.bScreen == 4)
+            nTally = f.nFrame;
+    }
+    ASSERT_GT(nPlay, 0);
+    ASSERT_GT(nEndPhase, 0) << "the stage never asked for its end";
+    EXPECT_NEAR(nEndPhase - nPlay, 36 * kWaveFrames, 2);
+    ASSERT_GT(nTally, 0) << "the tally never opened";
+    EXPECT_NEAR(nTally - nEndPhase, 2 * kWaveFrames, 2) << "the second end-phase wave opens it";
+    EXPECT_EQ(run.frames[nTally - 1].bStageEnd, 10);
+    EXPECT_EQ(run.frames[nTally - 1].bPlay, 0);
+}
+
+TEST(DemoStages, TheLastStageShakesFadesOutWithItsMusicAndEndsTheGame) {
+    // The demo's own sources with the stage list cut down to the last stage.
+    TempDir dir;
+    std::string sSrc = dir / "src";
+    fs::copy(QUILL_BINARY_DIR "/content/src", sSrc, fs::copy_options::recursive);
+    std::string sList = sSrc + "/scripts/zanbel.qs";
+    std::string sText = ReadFile(sList);
+    const std::string sFirst = "무대.스테이지(1, \"푸른숲\");";
+    size_t n = sText.find(sFirst);
+    ASSERT_NE(n, std::string::npos) << "the stage list has changed; update this test";
+    sText.replace(n, sFirst.size(), "무대.스테이지(1, \"달빛봉우리\");");
+    for (const char* psz :
+         {"    무대.스테이지(2, \"노을해안\");\n", "    무대.스테이지(3, \"달빛봉우리\");\n"}) {
+        size_t k = sText.find(psz);
+        ASSERT_NE(k, std::string::npos) << psz;
+        sText.erase(k, strlen(psz));
+    }
+    dir.Write("src/scripts/zanbel.qs", sText);
+    RUNRESULT r = RunQuill({"data", "build", sSrc, dir / "data"});
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+
+    DEMORUN run = RunDemo(dir, 4000, "640", {}, 1, dir / "data");
+    ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
+    EXPECT_FALSE(Troubled(run));
+    ASSERT_FALSE(run.frames.empty());
+    ASSERT_LT(run.frames.size(), 4000u) << "the game did not end";
+    const FRAME& last = run.frames.back();
+    EXPECT_EQ(last.bStageEnd, 20);
+    EXPECT_EQ(last.sStage, "달빛봉우리");
+    EXPECT_EQ(Songs(run),
+              (std::vector<std::string>{"play Open.Mid", "play Stage3.Mid", "stop Stage3.Mid"}));
+    long nPlay = FirstPlayFrame(run), nShake = -1;
+    for (const auto& f : run.frames)
+        if (nShake < 0 && f.bShake > 0)
+            nShake = f.nFrame;
+    ASSERT_GT(nShake, 0) << "the rumble never came";
+    EXPECT_NEAR(nShake - nPlay, 15 * kWaveFrames, 2) << "in wave 14";
+    // The end: the end-phase waves 0 (fade and silence) and 2 (the end of the game).
+    EXPECT_NEAR(last.nFrame - nPlay, (36 + 3) * kWaveFrames, 3);
+    EXPECT_NE(run.frames[last.nFrame - 2].nPalette, run.frames[last.nFrame - 60].nPalette)
+        << "the picture fades out";
 }
 
 // The texts in double quotes that follow sLead in the output of a tool.
