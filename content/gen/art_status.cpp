@@ -205,7 +205,7 @@ void PaintStatus(const std::string& sOut, const PALETTE& pal, const SHARED& s) {
     CANVAS level(120, 15);
     Panel(level, 0, 0, 120, 15, s);
     Label(level, "LEVEL", 6, 5, s.gold.At(1), nShadow);
-    Trough(level, 38, 1, 11, 13, s);
+    Trough(level, 38, 0, 10, 10, s);
     SavePng(sDir + "/level.png", level, pal);
 
     // The notice after a level-up.
