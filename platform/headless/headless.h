@@ -53,6 +53,9 @@ SCREENVIEW Screen(int nChainIndex); // 0 visible, 1.. the back screens in flippi
 const PALENTRY* ShownPalette();     // 256 entries
 int FlipCount();
 
+// A JSON string literal of UTF-8 text, with quotes and escapes.
+std::string JsonQuote(const std::string& s);
+
 // FNV-1a over bytes, for the state dumps.
 uint32_t Hash(const void* p, size_t n, uint32_t h = 2166136261u);
 

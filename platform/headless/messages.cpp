@@ -12,9 +12,7 @@ namespace headless {
 
 MACHINE gState;
 
-namespace {
-
-std::string JsonString(const std::string& s) {
+std::string JsonQuote(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
@@ -46,16 +44,14 @@ std::string JsonString(const std::string& s) {
     return out + "\"";
 }
 
-} // namespace
-
 void Event(const char* pszKind, const std::vector<std::pair<std::string, std::string>>& strings,
            const std::vector<std::pair<std::string, long long>>& numbers) {
     std::string s =
-        "{\"frame\":" + std::to_string(gState.nFrame) + ",\"event\":" + JsonString(pszKind);
+        "{\"frame\":" + std::to_string(gState.nFrame) + ",\"event\":" + JsonQuote(pszKind);
     for (auto& kv : strings)
-        s += "," + JsonString(kv.first) + ":" + JsonString(kv.second);
+        s += "," + JsonQuote(kv.first) + ":" + JsonQuote(kv.second);
     for (auto& kv : numbers)
-        s += "," + JsonString(kv.first) + ":" + std::to_string(kv.second);
+        s += "," + JsonQuote(kv.first) + ":" + std::to_string(kv.second);
     s += "}";
     gState.events.push_back(s);
     if (gState.fnEventSink)

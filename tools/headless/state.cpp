@@ -13,23 +13,6 @@
 
 namespace {
 
-std::string Quote(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char a[8];
-            snprintf(a, sizeof(a), "\\u%04x", c);
-            out += a;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 class Obj {
   public:
     Obj& Num(const char* k, long long v) {
@@ -39,7 +22,7 @@ class Obj {
     }
     Obj& Str(const char* k, const std::string& v) {
         Key(k);
-        s += Quote(v);
+        s += headless::JsonQuote(v);
         return *this;
     }
     Obj& Raw(const char* k, const std::string& v) {
@@ -53,7 +36,7 @@ class Obj {
     void Key(const char* k) {
         s += first ? "" : ",";
         first = false;
-        s += Quote(k) + ":";
+        s += headless::JsonQuote(k) + ":";
     }
     std::string s = "{";
     bool first = true;
