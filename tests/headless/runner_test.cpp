@@ -9,19 +9,25 @@ namespace {
 const std::string kRunner = QUILL_HEADLESS_BIN;
 
 TEST(RunnerTest, SameInputAndSeedWriteIdenticalStateFiles) {
+    // The stage test data played from the logo into its waves: layers, random decorations,
+    // music and fades all take part.
+    const std::string sData = std::string(QUILL_BINARY_DIR) + "/testdata/stage";
     TempDir dir;
-    MakeMinimalGame(dir);
-    dir.Write("keys.txt", "3 +DIK_RETURN\n9 -DIK_RETURN\n");
-    std::vector<std::string> aState;
+    dir.Write("keys.txt", "3 +DIK_RETURN\n9 -DIK_RETURN\n300 +DIK_RETURN\n310 -DIK_RETURN\n");
+    std::vector<std::string> aState, aEvents;
     for (int i = 0; i < 2; ++i) {
         std::string sState = dir / ("state" + std::to_string(i) + ".json");
-        RUNRESULT r = RunProgram(kRunner, {"--data", dir.Path(), "--input", dir / "keys.txt",
-                                           "--frames", "40", "--seed", "77", "--state", sState});
+        std::string sEvents = dir / ("events" + std::to_string(i) + ".json");
+        RUNRESULT r =
+            RunProgram(kRunner, {"--data", sData, "--input", dir / "keys.txt", "--frames", "520",
+                                 "--seed", "77", "--state", sState, "--events", sEvents});
         ASSERT_EQ(r.nExit, 0) << r.sErr;
         aState.push_back(ReadFile(sState));
+        aEvents.push_back(ReadFile(sEvents));
     }
-    EXPECT_FALSE(aState[0].empty());
+    ASSERT_NE(aState[0].find("\"bPlay\":1"), std::string::npos) << "the run reached play";
     EXPECT_EQ(aState[0], aState[1]);
+    EXPECT_EQ(aEvents[0], aEvents[1]);
 }
 
 TEST(RunnerTest, WritesOneStateLinePerWorkedFrameAndTheExitEvent) {
