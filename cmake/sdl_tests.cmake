@@ -27,3 +27,31 @@ target_compile_definitions(quill_sdl_tests PRIVATE QUILL_SOURCE_DIR="${PROJECT_S
 set(SDL_TEST_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sdl/lsan.supp")
 gtest_discover_tests(quill_sdl_tests TEST_PREFIX "sdl." DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT 120 ENVIRONMENT "${SDL_TEST_ENV}")
+
+# The data set the real programs are tested on: text sources from tests/sdl/data, pictures,
+# palettes and songs written by a generator, built with quill into testdata/sdl.
+if(TARGET quill)
+  add_executable(sdl_testdata_gen ${PROJECT_SOURCE_DIR}/tests/sdl/testdata_main.cpp
+    ${PROJECT_SOURCE_DIR}/tests/sdl/sounds.cpp ${PROJECT_SOURCE_DIR}/tools/png.cpp)
+  target_include_directories(sdl_testdata_gen PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(sdl_testdata_gen PRIVATE PNG::PNG)
+  file(GLOB SDL_TESTDATA_TEXT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/sdl/data/*)
+  set(SDL_TESTDATA_SRC ${PROJECT_BINARY_DIR}/testdata-src/sdl)
+  set(SDL_TESTDATA_DIR ${PROJECT_BINARY_DIR}/testdata/sdl)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/testdata/sdl.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${SDL_TESTDATA_SRC}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/tests/sdl/data ${SDL_TESTDATA_SRC}
+    COMMAND sdl_testdata_gen ${SDL_TESTDATA_SRC}
+    COMMAND $<TARGET_FILE:quill> data build ${SDL_TESTDATA_SRC} ${SDL_TESTDATA_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/testdata/sdl.stamp
+    DEPENDS quill sdl_testdata_gen ${SDL_TESTDATA_TEXT}
+    COMMENT "Building the test data set sdl"
+    VERBATIM)
+  add_custom_target(sdl_testdata ALL DEPENDS ${PROJECT_BINARY_DIR}/testdata/sdl.stamp)
+  add_dependencies(quill_sdl_tests sdl_testdata quillobar quillobar320 quillobar-headless)
+  target_compile_definitions(quill_sdl_tests PRIVATE
+    QUILL_SDL_TESTDATA="${SDL_TESTDATA_DIR}"
+    QUILL_BIN_640="$<TARGET_FILE:quillobar>"
+    QUILL_BIN_320="$<TARGET_FILE:quillobar320>"
+    QUILL_HEADLESS_BIN="$<TARGET_FILE:quillobar-headless>")
+endif()

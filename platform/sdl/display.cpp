@@ -7,6 +7,7 @@
 #include "state.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,6 +84,17 @@ bool EnsureWindow() {
         g.bVideoTried = true;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             fprintf(stderr, "quillobar: no display: %s\n", SDL_GetError());
+            return false;
+        }
+        // SDL falls back to a driver that shows nothing; only someone who asks for it gets it.
+        const char* pszChosen = SDL_GetCurrentVideoDriver();
+        const char* pszAsked = getenv("SDL_VIDEODRIVER");
+        if (pszChosen && (!pszAsked || strcmp(pszAsked, pszChosen) != 0) &&
+            (strcmp(pszChosen, "offscreen") == 0 || strcmp(pszChosen, "dummy") == 0)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            fprintf(
+                stderr,
+                "quillobar: no display to show the game on (is DISPLAY or WAYLAND_DISPLAY set?)\n");
             return false;
         }
         g.bVideo = true;

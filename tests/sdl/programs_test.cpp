@@ -1,0 +1,219 @@
+// The two game programs themselves on the test display, with SDL's disk audio driver, on the
+// data set built into testdata/sdl.
+#include "sounds.h"
+#include "support/run.h"
+#include "xdisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct PROGRAM {
+    const char* pszPath;
+    const char* pszProfile; // the headless runner's name for it
+};
+
+// A game program running in the data folder with settings of its own.
+class RealRun {
+  public:
+    RealRun(const std::string& sProgram,
+            const std::vector<std::pair<std::string, std::string>>& env,
+            const std::string& sErrFile, bool bDisplay = true) {
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(QUILL_SDL_TESTDATA) != 0)
+                _exit(126);
+            for (const auto& kv : env)
+                setenv(kv.first.c_str(), kv.second.c_str(), 1);
+            if (!bDisplay) {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+            }
+            int fd = open(sErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 2);
+            int fdNull = open("/dev/null", O_RDWR);
+            dup2(fdNull, 0);
+            dup2(fdNull, 1);
+            for (int i = 3; i < 1024; ++i)
+                close(i);
+            execl(sProgram.c_str(), sProgram.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~RealRun() {
+        if (Running()) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    bool Running() {
+        if (nExit != kRunning)
+            return false;
+        int nStatus = 0;
+        if (waitpid(pid, &nStatus, WNOHANG) == pid) {
+            nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+            return false;
+        }
+        return true;
+    }
+    // The exit code, or -1 when the program still runs after nMillis.
+    int Wait(int nMillis) {
+        auto tEnd = Clock::now() + std::chrono::milliseconds(nMillis);
+        while (Running() && Clock::now() < tEnd)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return Running() ? -1 : nExit;
+    }
+    void Signal(int nSignal) { kill(pid, nSignal); }
+
+  private:
+    static constexpr int kRunning = -1000;
+    pid_t pid = -1;
+    int nExit = kRunning;
+};
+
+int Colours(const SHOT& s) {
+    std::set<uint32_t> seen;
+    for (const RGB& p : s.pixels)
+        seen.insert((p.r << 16) | (p.g << 8) | p.b);
+    return static_cast<int>(seen.size());
+}
+
+std::string Comment(const std::string& sFile, const std::string& sKey) {
+    for (const auto& s : ReadLines(sFile))
+        if (s.rfind("# " + sKey + " ", 0) == 0)
+            return s.substr(sKey.size() + 3);
+    return "";
+}
+
+bool HasTool(const char* pszName) {
+    std::string sCmd = std::string("command -v ") + pszName + " >/dev/null 2>&1";
+    return system(sCmd.c_str()) == 0;
+}
+
+class ProgramTest : public ::testing::TestWithParam<PROGRAM> {
+  protected:
+    std::vector<std::pair<std::string, std::string>> Env() const {
+        return {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", dir / "audio.raw"}};
+    }
+    // The headless runner on the same data, profile and seed; its state lines.
+    std::vector<std::string> Headless(const std::string& sSeed, const std::string& sInput,
+                                      const std::string& sState) {
+        RUNRESULT r = RunProgram(QUILL_HEADLESS_BIN,
+                                 {"--data", QUILL_SDL_TESTDATA, "--profile", GetParam().pszProfile,
+                                  "--seed", sSeed, "--input", sInput, "--state", sState});
+        EXPECT_EQ(r.nExit, 0) << r.sErr;
+        return ReadLines(sState);
+    }
+    // Screenshots while the program runs; the most colours one of them showed.
+    int MostColoursWhileRunning(RealRun& run, int nMillis) {
+        int nMost = 0;
+        auto tEnd = Clock::now() + std::chrono::milliseconds(nMillis);
+        while (run.Running() && Clock::now() < tEnd) {
+            nMost = std::max(nMost, Colours(Screenshot()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return nMost;
+    }
+
+    TempDir dir;
+};
+
+TEST_P(ProgramTest, ReplayShowsThePicturesLoopsTheSongAndEndsOnEscape) {
+    // Return skips the logo; Escape on the title ends the program once it has faded out.
+    dir.Write("input.txt", "5 +DIK_RETURN\n6 -DIK_RETURN\n330 +DIK_ESCAPE\n");
+    auto env = Env();
+    env.push_back({"QUILLOBAR_REPLAY", dir / "input.txt"});
+    env.push_back({"QUILLOBAR_RECORD", dir / "rec.txt"});
+    RealRun run(GetParam().pszPath, env, dir / "err.txt");
+    int nColours = MostColoursWhileRunning(run, 30000);
+    ASSERT_EQ(run.Wait(30000), 0) << ReadFile(dir / "err.txt");
+    EXPECT_GE(nColours, 50) << "the title picture, not a blank screen";
+    std::string sErr = ReadFile(dir / "err.txt");
+    EXPECT_EQ(sErr.find("quillobar:"), std::string::npos) << sErr;
+
+    // The opening song (a chord, a second long) comes round again and again: each end reaches
+    // the game as MM_MCINOTIFY on its own thread, and its handler replays the song.
+    AUDIO a = ReadDiskAudio(dir / "audio.raw");
+    auto bursts = a.Bursts(500, 100);
+    ASSERT_GE(bursts.size(), 4u) << "a looping song";
+    for (size_t i = 1; i < bursts.size(); ++i)
+        EXPECT_NEAR(bursts[i].first - bursts[i - 1].first, 1000, 100) << i;
+
+    // The recording is the run: the headless runner, given its seed, ends on the same frame,
+    // and in the same states as from the original input.
+    std::string sSeed = Comment(dir / "rec.txt", "seed");
+    std::string sFrames = Comment(dir / "rec.txt", "frames");
+    ASSERT_FALSE(sSeed.empty());
+    ASSERT_FALSE(sFrames.empty());
+    auto fromRecording = Headless(sSeed, dir / "rec.txt", dir / "a.json");
+    auto fromInput = Headless(sSeed, dir / "input.txt", dir / "b.json");
+    ASSERT_FALSE(fromRecording.empty());
+    EXPECT_EQ(fromRecording.size(), std::stoul(sFrames));
+    EXPECT_EQ(fromRecording, fromInput);
+}
+
+TEST_P(ProgramTest, KeysPressedOnTheDisplayAreRecordedAndReplayToTheSameEnd) {
+    if (!HasTool("xdotool"))
+        GTEST_SKIP() << "xdotool (Debian package xdotool) is needed to press keys";
+    auto env = Env();
+    env.push_back({"QUILLOBAR_RECORD", dir / "rec.txt"});
+    RealRun run(GetParam().pszPath, env, dir / "err.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(system("xdotool key Return"), 0);
+    // The logo fades out to black, then the title fades in: leave from there.
+    auto tEnd = Clock::now() + std::chrono::seconds(20);
+    while (run.Running() && Clock::now() < tEnd && Colours(Screenshot()) > 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (run.Running() && Clock::now() < tEnd && Colours(Screenshot()) < 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(system("xdotool key Escape"), 0);
+    ASSERT_EQ(run.Wait(20000), 0) << ReadFile(dir / "err.txt") << ReadFile(dir / "rec.txt.part");
+
+    std::string sRec = ReadFile(dir / "rec.txt");
+    EXPECT_NE(sRec.find("+DIK_RETURN"), std::string::npos) << sRec;
+    EXPECT_NE(sRec.find("+DIK_ESCAPE"), std::string::npos) << sRec;
+    std::string sFrames = Comment(dir / "rec.txt", "frames");
+    auto states = Headless(Comment(dir / "rec.txt", "seed"), dir / "rec.txt", dir / "a.json");
+    ASSERT_FALSE(sFrames.empty()) << sRec;
+    EXPECT_EQ(states.size(), std::stoul(sFrames)) << sRec;
+}
+
+TEST_P(ProgramTest, TerminationRequestEndsThroughTheGamesOwnShutDown) {
+    auto env = Env();
+    env.push_back({"QUILLOBAR_RECORD", dir / "rec.txt"});
+    RealRun run(GetParam().pszPath, env, dir / "err.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    ASSERT_TRUE(run.Running()) << ReadFile(dir / "err.txt");
+    run.Signal(SIGTERM); // SDL turns it into a quit request: WM_CLOSE, WM_DESTROY, quit
+    EXPECT_EQ(run.Wait(10000), 0) << ReadFile(dir / "err.txt");
+    EXPECT_FALSE(Comment(dir / "rec.txt", "frames").empty()) << "the recording was finished";
+}
+
+TEST_P(ProgramTest, WithoutADisplayTheFailureIsWrittenToStandardError) {
+    RealRun run(GetParam().pszPath, Env(), dir / "err.txt", false);
+    EXPECT_EQ(run.Wait(10000), 0);
+    std::string sErr = ReadFile(dir / "err.txt");
+    EXPECT_NE(sErr.find("문제발생: 다이렉트 드로우 초기화에 실패했습니다"), std::string::npos)
+        << sErr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest,
+                         ::testing::Values(PROGRAM{QUILL_BIN_640, "640"},
+                                           PROGRAM{QUILL_BIN_320, "320"}),
+                         [](const ::testing::TestParamInfo<PROGRAM>& info) {
+                             return std::string("quillobar") +
+                                    (std::string(info.param.pszProfile) == "320" ? "320" : "");
+                         });
+
+} // namespace
