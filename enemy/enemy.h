@@ -18,6 +18,8 @@ class CENEMY {
 
     // One frame; 2 when it was hit or killed, 3 when a boss left its bounds.
     int Step(CBMP* pBmp, CHERO* pHero, CTINT* pTint, CANIPACK* pPack, CSHOT** apShots);
+    // Takes an active enemy off the field; an inactive one is left as it is.
+    void Remove();
 
     BYTE bActive;
     CENEMYDEF* pDef;

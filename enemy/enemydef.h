@@ -3,6 +3,8 @@
 
 #include "../platform/tavu.h"
 
+class CANI;
+
 class CENEMYDEF {
   public:
     CENEMYDEF();
@@ -14,4 +16,5 @@ class CENEMYDEF {
     short nKilled;  // and killed in it
     char szEnemyName[32];
     short nHpMax;
+    CANI* apAni[20]; // owned; animation 0 is the definition's picture in the stage-clear tally
 };

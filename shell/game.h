@@ -36,7 +36,7 @@ class CGAME {
     int Pause();
     int StageClear();
     void DrawStatus();
-    void PutNumber(int x, int y, int nValue);
+    void PutNumber(CBMP* pDest, int x, int y, int nValue);
 
     // Scripts (script/run.cpp).
     int LoadKeywords(const char* pszName);
@@ -114,3 +114,6 @@ extern int gbWaveStarted;
 // Status display: the enemy whose gauge is shown and for how many more frames (set by the frame).
 extern CENEMY* pHudEnemy;
 extern int nHudTime;
+// The enemy whose defeat the gauge shows, and the blink counter of the level-up notice.
+extern CENEMY* pHudKilled;
+extern int nNoticeBlink;
