@@ -58,20 +58,24 @@ DWORD ClockTicks() {
     return gnBase + static_cast<DWORD>(nMicros * kTicksPerStep / kMicrosPerStep);
 }
 
-int MillisecondsUntilTick(DWORD nTick) {
+int WholeMillisecondsBeforeTick(DWORD nTick) {
     if (!gbStarted)
-        return 1;
+        return 0;
     auto nMicros =
         std::chrono::duration_cast<std::chrono::microseconds>(TimeOfTick(nTick) - Steady::now())
             .count();
-    if (nMicros <= 0)
-        return 0;
-    return static_cast<int>((nMicros + 999) / 1000);
+    return nMicros <= 0 ? 0 : static_cast<int>(nMicros / 1000);
+}
+
+DWORD LastReading() {
+    return gnLast;
 }
 
 void WaitUntilTick(DWORD nTick) {
-    if (!gbStarted)
+    if (!gbStarted) {
+        std::this_thread::sleep_for(std::chrono::microseconds(kMicrosPerStep / kTicksPerStep));
         return;
+    }
     std::this_thread::sleep_until(TimeOfTick(nTick));
 }
 

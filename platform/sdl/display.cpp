@@ -6,6 +6,7 @@
 #include "../../res/icon.h"
 #include "state.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,8 +50,11 @@ struct DISPLAY {
     int nSurfW = -1;
     int nSurfH = -1;
     SDL_Rect dst = {0, 0, 0, 0};
-    std::vector<int> xmap; // source column of each window column in dst
-    std::vector<int> ymap; // source row of each window row in dst
+    std::vector<int> xmap;             // source column of each window column in dst
+    std::vector<int> ymap;             // source row of each window row in dst
+    std::vector<int> spanFrom, spanTo; // changed columns of each picture row
+    std::vector<SDL_Rect> rects;
+    bool bPresented = false; // shown since the current frame began
 };
 
 DISPLAY g;
@@ -185,45 +189,84 @@ void Layout(int nSurfW, int nSurfH) {
         g.ymap[y] = static_cast<int>(static_cast<long long>(y) * g.nH / nDstH);
 }
 
-template <typename PIXEL> void ScaleRow(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal) {
+// Window columns [nFrom, nTo) of one window row from its picture row.
+template <typename PIXEL>
+void ScaleRow(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal, int nFrom, int nTo) {
     PIXEL* p = reinterpret_cast<PIXEL*>(pDst);
+    if (g.dst.w % g.nW == 0) {
+        // A whole number of window pixels a picture pixel, the usual case: no column table.
+        int k = g.dst.w / g.nW;
+        p += nFrom;
+        for (int x = nFrom / k; x < nTo / k; ++x) {
+            PIXEL v = static_cast<PIXEL>(pPal[pSrc[x]]);
+            for (int j = 0; j < k; ++j)
+                *p++ = v;
+        }
+        return;
+    }
     const int* pMap = g.xmap.data();
-    for (int x = 0, n = g.dst.w; x < n; ++x)
+    for (int x = nFrom; x < nTo; ++x)
         p[x] = static_cast<PIXEL>(pPal[pSrc[pMap[x]]]);
 }
 
-void ScaleRow24(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal) {
-    for (int x = 0; x < g.dst.w; ++x) {
+void ScaleRow24(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal, int nFrom, int nTo) {
+    for (int x = nFrom; x < nTo; ++x) {
         Uint32 c = pPal[pSrc[g.xmap[x]]];
         memcpy(pDst + 3 * x, &c, 3); // little-endian: the low three bytes are the pixel
     }
 }
 
+// The columns [first, last) in which two rows differ; first == last when they do not.
+void Changed(const BYTE* a, const BYTE* b, int n, int& nFirst, int& nLast) {
+    int i = 0;
+    while (i + 8 <= n && memcmp(a + i, b + i, 8) == 0)
+        i += 8;
+    while (i < n && a[i] == b[i])
+        ++i;
+    nFirst = i;
+    if (i == n) {
+        nLast = n;
+        return;
+    }
+    int j = n;
+    while (j - 8 > i && memcmp(a + j - 8, b + j - 8, 8) == 0)
+        j -= 8;
+    while (j > i && a[j - 1] == b[j - 1])
+        --j;
+    nLast = j;
+}
+
 void Present() {
     g.bDirty = false;
+    g.bPresented = true;
     if (!g.pWin || g.chain.empty())
         return;
     SDL_Surface* s = SDL_GetWindowSurface(g.pWin);
     if (!s || s->format->BytesPerPixel < 2)
         return;
-    bool bAll = g.bRedraw || s->w != g.nSurfW || s->h != g.nSurfH ||
+    bool bLayout = g.bRedraw || s->w != g.nSurfW || s->h != g.nSurfH;
+    bool bAll = bLayout || g.shownPixels.size() != g.screens[g.chain[0]].size() ||
                 memcmp(g.aShown, g.aShownPal, sizeof(g.aShown)) != 0;
     const std::vector<BYTE>& vis = g.screens[g.chain[0]];
-    std::vector<char> changed(g.nH, bAll ? 1 : 0);
-    bool bAny = bAll;
+    // The picture columns that changed in each row, and across all rows.
+    g.spanFrom.assign(g.nH, 0);
+    g.spanTo.assign(g.nH, bAll ? g.nW : 0);
+    int nFrom = bAll ? 0 : g.nW;
+    int nTo = bAll ? g.nW : 0;
     if (!bAll) {
         for (int y = 0; y < g.nH; ++y) {
-            if (memcmp(&vis[y * g.nW], &g.shownPixels[y * g.nW], g.nW) != 0) {
-                changed[y] = 1;
-                bAny = true;
+            Changed(&vis[y * g.nW], &g.shownPixels[y * g.nW], g.nW, g.spanFrom[y], g.spanTo[y]);
+            if (g.spanFrom[y] < g.spanTo[y]) {
+                nFrom = std::min(nFrom, g.spanFrom[y]);
+                nTo = std::max(nTo, g.spanTo[y]);
             }
         }
     }
-    if (!bAny)
+    if (nFrom >= nTo)
         return;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
         return;
-    if (g.bRedraw || s->w != g.nSurfW || s->h != g.nSurfH) {
+    if (bLayout) {
         Layout(s->w, s->h);
         SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
     }
@@ -231,40 +274,54 @@ void Present() {
     for (int i = 0; i < 256; ++i)
         aPal[i] = SDL_MapRGB(s->format, g.aShown[i].peRed, g.aShown[i].peGreen, g.aShown[i].peBlue);
     int nBpp = s->format->BytesPerPixel;
-    std::vector<SDL_Rect> rects;
+    // Window columns of a picture column span: those whose picture column lies inside it.
+    auto Column = [&](int x) {
+        return static_cast<int>((static_cast<long long>(x) * g.dst.w + g.nW - 1) / g.nW);
+    };
+    g.rects.clear();
     int nPrevSrc = -1;
     BYTE* pPrevRow = nullptr;
     for (int y = 0; y < g.dst.h; ++y) {
         int sy = g.ymap[y];
-        if (!changed[sy])
+        if (g.spanFrom[sy] >= g.spanTo[sy])
             continue;
+        int x0 = Column(g.spanFrom[sy]);
+        int x1 = Column(g.spanTo[sy]);
         BYTE* pRow = static_cast<BYTE*>(s->pixels) + (g.dst.y + y) * s->pitch + g.dst.x * nBpp;
         if (sy == nPrevSrc && pPrevRow) {
-            memcpy(pRow, pPrevRow, static_cast<size_t>(g.dst.w) * nBpp);
+            memcpy(pRow + x0 * nBpp, pPrevRow + x0 * nBpp, static_cast<size_t>(x1 - x0) * nBpp);
         } else {
             const BYTE* pSrc = &vis[sy * g.nW];
             if (nBpp == 4)
-                ScaleRow<Uint32>(pRow, pSrc, aPal);
+                ScaleRow<Uint32>(pRow, pSrc, aPal, x0, x1);
             else if (nBpp == 2)
-                ScaleRow<Uint16>(pRow, pSrc, aPal);
+                ScaleRow<Uint16>(pRow, pSrc, aPal, x0, x1);
             else
-                ScaleRow24(pRow, pSrc, aPal);
+                ScaleRow24(pRow, pSrc, aPal, x0, x1);
         }
         nPrevSrc = sy;
         pPrevRow = pRow;
-        if (!rects.empty() && rects.back().y + rects.back().h == g.dst.y + y)
-            ++rects.back().h;
+        if (!g.rects.empty() && g.rects.back().y + g.rects.back().h == g.dst.y + y)
+            ++g.rects.back().h;
         else
-            rects.push_back({g.dst.x, g.dst.y + y, g.dst.w, 1});
+            g.rects.push_back(
+                {g.dst.x + Column(nFrom), g.dst.y + y, Column(nTo) - Column(nFrom), 1});
     }
     if (SDL_MUSTLOCK(s))
         SDL_UnlockSurface(s);
-    if (g.bRedraw || bAll)
+    if (bLayout)
         SDL_UpdateWindowSurface(g.pWin);
-    else if (!rects.empty())
-        SDL_UpdateWindowSurfaceRects(g.pWin, rects.data(), static_cast<int>(rects.size()));
+    else if (!g.rects.empty())
+        SDL_UpdateWindowSurfaceRects(g.pWin, g.rects.data(), static_cast<int>(g.rects.size()));
     g.bRedraw = false;
-    g.shownPixels = vis;
+    if (g.shownPixels.size() != vis.size()) {
+        g.shownPixels = vis;
+    } else {
+        for (int y = 0; y < g.nH; ++y)
+            if (g.spanFrom[y] < g.spanTo[y])
+                memcpy(&g.shownPixels[y * g.nW + g.spanFrom[y]], &vis[y * g.nW + g.spanFrom[y]],
+                       g.spanTo[y] - g.spanFrom[y]);
+    }
     memcpy(g.aShownPal, g.aShown, sizeof(g.aShown));
 }
 
@@ -290,8 +347,13 @@ void PresentIfDirty() {
         Present();
 }
 
+void FrameBegins() {
+    g.bPresented = false;
+}
+
 void LookAgain() {
-    g.bDirty = true;
+    if (!g.bPresented)
+        g.bDirty = true;
 }
 
 void Redraw() {

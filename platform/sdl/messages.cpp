@@ -14,6 +14,12 @@ bool gbSettingsRead = false;
 sdlbackend::SETTINGS gSettings;
 int gnFrame = 0;
 bool gbInFrame = false;
+// The clock reading that let the last worked frame pass its pacing.
+DWORD gnFrameClock = 0;
+bool gbFrameClock = false;
+
+// A frame passes its pacing once the clock reads 17 ticks past the previous one.
+constexpr DWORD kFrameTicks = 17;
 
 std::string Env(const char* pszName) {
     const char* p = getenv(pszName);
@@ -80,6 +86,24 @@ void HandleEvent(const SDL_Event& e) {
     }
 }
 
+// The tick before which the loop has nothing to do: the next frame's, while frames run.
+DWORD WakeTick() {
+    DWORD nNow = sdlbackend::ClockTicks();
+    if (gbFrameClock) {
+        DWORD nDue = gnFrameClock + kFrameTicks;
+        LONG nAhead = static_cast<LONG>(nDue - nNow);
+        if (nAhead > 0 && nAhead <= static_cast<LONG>(kFrameTicks))
+            return nDue;
+    }
+    return nNow + 1;
+}
+
+void PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        HandleEvent(e);
+}
+
 } // namespace
 
 namespace sdlbackend {
@@ -107,6 +131,7 @@ void Reset() {
     gbSettingsRead = false;
     gnFrame = 0;
     gbInFrame = false;
+    gbFrameClock = false;
     ResetClock();
     ResetKeyboard();
 }
@@ -116,28 +141,28 @@ void Reset() {
 void BackendPump(int bMayWait) {
     sdlbackend::PumpSound();
     bool bVideo = sdlbackend::VideoReady();
-    SDL_Event e;
     if (bVideo)
-        while (SDL_PollEvent(&e))
-            HandleEvent(e);
+        PumpEvents();
     sdlbackend::PresentIfDirty();
     if (!bMayWait || !QueueEmpty())
         return;
-    // Nothing to do before the clock moves on: give the processor back until the next tick or
-    // the next event, whichever comes first.
-    DWORD nNext = sdlbackend::ClockTicks() + 1;
-    int nWait = sdlbackend::MillisecondsUntilTick(nNext);
-    if (nWait <= 0)
-        return;
-    if (bVideo) {
-        if (SDL_WaitEventTimeout(&e, nWait)) {
-            HandleEvent(e);
-            while (SDL_PollEvent(&e))
-                HandleEvent(e);
-        }
-    } else {
-        sdlbackend::WaitUntilTick(nNext);
+    // Give the processor back until the clock reaches the next frame (or the next tick, when no
+    // frame is on its way), handling the events that come in meanwhile.
+    DWORD nWake = WakeTick();
+    while (bVideo) {
+        int nMillis = sdlbackend::WholeMillisecondsBeforeTick(nWake);
+        if (nMillis < 2)
+            break;
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, nMillis - 1))
+            continue;
+        HandleEvent(e);
+        PumpEvents();
+        sdlbackend::PumpSound();
+        if (!QueueEmpty())
+            return;
     }
+    sdlbackend::WaitUntilTick(nWake);
 }
 
 int MessageBoxA(HWND, const char* pszText, const char* pszCaption, UINT) {
@@ -158,6 +183,9 @@ int MessageBoxA(HWND, const char* pszText, const char* pszCaption, UINT) {
 void TavuFrameStart() {
     ++gnFrame;
     gbInFrame = true;
+    gnFrameClock = sdlbackend::LastReading();
+    gbFrameClock = true;
+    sdlbackend::FrameBegins();
     sdlbackend::LatchKeys(gnFrame);
 }
 

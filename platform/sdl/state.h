@@ -22,13 +22,16 @@ const SETTINGS& Settings();
 // Clock (clock.cpp). A tick is one millisecond of the game's clock.
 DWORD ClockTicks();              // the clock now, without the side effects of a read
 void WaitUntilTick(DWORD nTick); // sleeps without looking at events
-int MillisecondsUntilTick(DWORD nTick);
+int WholeMillisecondsBeforeTick(DWORD nTick);
+DWORD LastReading(); // what timeGetTime returned last
 
 // Display (display.cpp).
 bool VideoReady();     // the SDL video device is up
 SDL_Window* Window();  // null before the device window exists
 void PresentIfDirty(); // shows what changed on the visible screen or palette
-// The game may have drawn on the visible screen without unlocking it: look again.
+// A worked frame begins; at its end, unless it showed a picture, the game may have drawn on the
+// visible screen without unlocking it: look again.
+void FrameBegins();
 void LookAgain();
 void Redraw(); // the whole window is drawn again at the next present
 void ToggleFullscreen();

@@ -127,6 +127,38 @@ TEST_F(DisplayTest, ThreeHundredTwentyByTwoHundredIsShownFourByThree) {
     EXPECT_EQ(nRight, 643);
 }
 
+TEST_F(DisplayTest, ChangingAFewPixelsShowsTheSameAsDrawingEverythingAgain) {
+    for (auto size : {std::pair<int, int>{640, 480}, std::pair<int, int>{320, 200}}) {
+        Open(size.first, size.second);
+        auto Draw = [&](bool bDots) {
+            ASSERT_TRUE(CBmpScrV->Lock());
+            for (int y = 0; y < size.second; ++y)
+                for (int x = 0; x < size.first; ++x)
+                    CBmpScrV->ppLine[y][x] = static_cast<BYTE>(20 + (x / 3 + y / 5) % 50);
+            if (bDots) {
+                CBmpScrV->ppLine[7][3] = 1;
+                CBmpScrV->ppLine[100][201] = 2;
+                CBmpScrV->ppLine[101][202] = 3;
+                CBmpScrV->ppLine[size.second - 1][size.first - 1] = 1;
+            }
+            CBmpScrV->Unlock();
+        };
+        Draw(false);
+        SHOT before = Shown();
+        Draw(true); // only the dots differ from what is shown
+        SHOT partly = Shown();
+        sdlbackend::Redraw();
+        SHOT whole = Shown();
+        ASSERT_EQ(partly.pixels.size(), whole.pixels.size());
+        EXPECT_TRUE(partly.pixels == whole.pixels) << size.first;
+        EXPECT_FALSE(before.pixels == whole.pixels) << size.first;
+        if (pPal)
+            pPal->Release();
+        pPal = nullptr;
+        QueueReset();
+    }
+}
+
 TEST_F(DisplayTest, FlipShowsTheBackScreenAndRotatesTheChainOfFour) {
     Open(64, 48);
     Fill(CBmpScrV, 10);
