@@ -65,12 +65,12 @@ int BarWidth(long long nValue, long long nMax) {
 } // namespace
 
 void CGAME::PutNumber(CBMP* pDest, int x, int y, int nValue) {
-    if (!pDest)
+    // Negative values draw nothing at all: their remainders would leave stray zeros (-10 would
+    // show as "0"), and experience is negative after every level-up.
+    if (!pDest || nValue < 0)
         return;
     while (nValue != 0) {
-        int d = nValue % 10;
-        if (d >= 0 && d <= 9)
-            pDest->Put(x, y, apDigitSpr[d]);
+        pDest->Put(x, y, apDigitSpr[nValue % 10]);
         nValue /= 10;
         x -= kDigitStep;
     }
