@@ -209,6 +209,34 @@ void ScaleRow(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal, int nFrom, int n
         p[x] = static_cast<PIXEL>(pPal[pSrc[pMap[x]]]);
 }
 
+// The same for several window rows at once, 32-bit pixels and a whole number of window columns
+// a picture column: every pixel is looked up once and written straight to each row.
+void ScaleRows32(BYTE* const* apRows, int nRows, const BYTE* pSrc, const Uint32* pPal, int nFrom,
+                 int nTo) {
+    int k = g.dst.w / g.nW;
+    if (k == 2 || k == 4) {
+        // Two window pixels at a time, the sizes a 640 or 320 picture takes on common screens.
+        for (int x = nFrom / k; x < nTo / k; ++x) {
+            Uint64 v = pPal[pSrc[x]] * 0x100000001ull;
+            for (int i = 0; i < nRows; ++i) {
+                BYTE* p = apRows[i] + static_cast<size_t>(x) * k * 4;
+                memcpy(p, &v, 8);
+                if (k == 4)
+                    memcpy(p + 8, &v, 8);
+            }
+        }
+        return;
+    }
+    for (int x = nFrom / k; x < nTo / k; ++x) {
+        Uint32 v = pPal[pSrc[x]];
+        for (int i = 0; i < nRows; ++i) {
+            Uint32* p = reinterpret_cast<Uint32*>(apRows[i]) + x * k;
+            for (int j = 0; j < k; ++j)
+                p[j] = v;
+        }
+    }
+}
+
 void ScaleRow24(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal, int nFrom, int nTo) {
     for (int x = nFrom; x < nTo; ++x) {
         Uint32 c = pPal[pSrc[g.xmap[x]]];
@@ -279,33 +307,40 @@ void Present() {
         return static_cast<int>((static_cast<long long>(x) * g.dst.w + g.nW - 1) / g.nW);
     };
     g.rects.clear();
-    int nPrevSrc = -1;
-    BYTE* pPrevRow = nullptr;
-    for (int y = 0; y < g.dst.h; ++y) {
+    BYTE* apRows[64];
+    for (int y = 0; y < g.dst.h;) {
+        // The window rows that show one picture row.
         int sy = g.ymap[y];
-        if (g.spanFrom[sy] >= g.spanTo[sy])
-            continue;
-        int x0 = Column(g.spanFrom[sy]);
-        int x1 = Column(g.spanTo[sy]);
-        BYTE* pRow = static_cast<BYTE*>(s->pixels) + (g.dst.y + y) * s->pitch + g.dst.x * nBpp;
-        if (sy == nPrevSrc && pPrevRow) {
-            memcpy(pRow + x0 * nBpp, pPrevRow + x0 * nBpp, static_cast<size_t>(x1 - x0) * nBpp);
-        } else {
+        int nRows = 1;
+        while (y + nRows < g.dst.h && g.ymap[y + nRows] == sy && nRows < 64)
+            ++nRows;
+        if (g.spanFrom[sy] < g.spanTo[sy]) {
+            int x0 = Column(g.spanFrom[sy]);
+            int x1 = Column(g.spanTo[sy]);
+            for (int i = 0; i < nRows; ++i)
+                apRows[i] =
+                    static_cast<BYTE*>(s->pixels) + (g.dst.y + y + i) * s->pitch + g.dst.x * nBpp;
             const BYTE* pSrc = &vis[sy * g.nW];
-            if (nBpp == 4)
-                ScaleRow<Uint32>(pRow, pSrc, aPal, x0, x1);
-            else if (nBpp == 2)
-                ScaleRow<Uint16>(pRow, pSrc, aPal, x0, x1);
+            if (nBpp == 4 && g.dst.w % g.nW == 0) {
+                ScaleRows32(apRows, nRows, pSrc, aPal, x0, x1);
+            } else {
+                if (nBpp == 4)
+                    ScaleRow<Uint32>(apRows[0], pSrc, aPal, x0, x1);
+                else if (nBpp == 2)
+                    ScaleRow<Uint16>(apRows[0], pSrc, aPal, x0, x1);
+                else
+                    ScaleRow24(apRows[0], pSrc, aPal, x0, x1);
+                for (int i = 1; i < nRows; ++i)
+                    memcpy(apRows[i] + x0 * nBpp, apRows[0] + x0 * nBpp,
+                           static_cast<size_t>(x1 - x0) * nBpp);
+            }
+            if (!g.rects.empty() && g.rects.back().y + g.rects.back().h == g.dst.y + y)
+                g.rects.back().h += nRows;
             else
-                ScaleRow24(pRow, pSrc, aPal, x0, x1);
+                g.rects.push_back(
+                    {g.dst.x + Column(nFrom), g.dst.y + y, Column(nTo) - Column(nFrom), nRows});
         }
-        nPrevSrc = sy;
-        pPrevRow = pRow;
-        if (!g.rects.empty() && g.rects.back().y + g.rects.back().h == g.dst.y + y)
-            ++g.rects.back().h;
-        else
-            g.rects.push_back(
-                {g.dst.x + Column(nFrom), g.dst.y + y, Column(nTo) - Column(nFrom), 1});
+        y += nRows;
     }
     if (SDL_MUSTLOCK(s))
         SDL_UnlockSurface(s);
