@@ -50,11 +50,13 @@ CGAME::CGAME() {
 
     nClassCharacter = nClassStage = nClassDialog = nClassEnemy = -1;
     pKWI = new CKWI;
-    pDlgItem = new DLGITEM[500];
+    pDlgItem = new DLGITEM[500]();
     nDlgCount = -1;
     nDlgPos = -1;
-    nFaceX = nPanelX = 0;
-    nTypeDelay = 0;
+    // Off-screen, as after a list's end, and one frame per character.
+    nFaceX = -100;
+    nPanelX = 320;
+    nTypeDelay = 1;
 
     for (auto& p : apEnemy)
         p = new CENEMY;

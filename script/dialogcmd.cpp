@@ -1,0 +1,132 @@
+// The handler of the dialogue class: speaker and scene packs and the items of the dialogue list.
+#include "../shell/game.h"
+
+#include "dialog.h"
+#include "script.h"
+
+#include <cstring>
+
+namespace {
+
+const char kszCannotOpen[] = // "%s 파일을 열수가 없습니다."
+    "%s \xC6\xC4\xC0\xCF\xC0\xBB \xBF\xAD\xBC\xF6\xB0\xA1 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.";
+const char kszNameTooLong[] = // "%s 파일 이름이 너무 깁니다."
+    "%s \xC6\xC4\xC0\xCF \xC0\xCC\xB8\xA7\xC0\xCC \xB3\xCA\xB9\xAB \xB1\xE9\xB4\xCF\xB4\xD9.";
+
+// Replaces the pack with a new one holding the file; the new object stays even when the file
+// does not open.
+int OpenPack(CTDPL*& pPack, const char* pszFile) {
+    delete pPack;
+    pPack = new CTDPL;
+    return pPack->Open(pszFile);
+}
+
+} // namespace
+
+int CutDialogLine(const char* pszText, char* achOut) {
+    int n = 0;
+    while (pszText[n]) {
+        int nChar = (static_cast<BYTE>(pszText[n]) & 0x80) ? 2 : 1;
+        if (nChar == 2 && !pszText[n + 1])
+            break;
+        if (n + nChar > kDlgLineBytes)
+            break;
+        n += nChar;
+    }
+    memcpy(achOut, pszText, static_cast<size_t>(n));
+    achOut[n] = 0;
+    return n;
+}
+
+int CGAME::DialogCommand(CSCRIPT* pScript, int, int nKind, int nMember) {
+    // The dialogue class has no properties.
+    if (nKind == 2)
+        return 1;
+
+    // Appends an item, keeping the last of the 500 for the end item; without a begun list (or
+    // with a full one) the item is dropped.
+    auto append = [&](BYTE bKind, int nArg) -> DLGITEM* {
+        if (!pDlgItem || nDlgCount < 0 || nDlgCount >= kDlgItems - 1)
+            return nullptr;
+        DLGITEM* p = &pDlgItem[nDlgCount++];
+        p->bKind = bKind;
+        p->nArg = nArg;
+        p->achText[0] = 0;
+        return p;
+    };
+
+    switch (nMember) {
+    case 1:   // speaker-picture pack
+    case 8: { // scene-picture pack
+        const char* pszFile = pScript->ReadString();
+        if (!OpenPack(nMember == 1 ? pFacePack : pScenePack, pszFile)) {
+            ScriptError(kszCannotOpen, pszFile);
+            return 0;
+        }
+        return 1;
+    }
+    case 2: // begin a list
+        nDlgCount = 0;
+        return 1;
+    case 3: // close the list and start it
+        if (!pDlgItem)
+            return 1;
+        if (nDlgCount < 0)
+            nDlgCount = 0;
+        if (nDlgCount > kDlgItems - 1)
+            nDlgCount = kDlgItems - 1;
+        pDlgItem[nDlgCount].bKind = DLG_END;
+        pDlgItem[nDlgCount].nArg = 0;
+        pDlgItem[nDlgCount].achText[0] = 0;
+        nDlgPos = 0;
+        return 1;
+    case 4: { // speaker picture, then the slide-in
+        int nPicture = pScript->ReadChar();
+        if (!pFacePack)
+            return 0;
+        append(DLG_FACE, nPicture);
+        append(DLG_SLIDE_IN, 0);
+        nFaceX = -100;
+        nPanelX = 320;
+        return 1;
+    }
+    case 5: { // text line
+        const char* pszText = pScript->ReadString();
+        if (DLGITEM* p = append(DLG_TEXT, 0))
+            CutDialogLine(pszText, p->achText);
+        return 1;
+    }
+    case 6:
+        nTypeDelay = pScript->ReadLong();
+        return 1;
+    case 7:
+        append(DLG_SLIDE_OUT, 0);
+        return 1;
+    case 9: {
+        int nPicture = pScript->ReadShort();
+        append(DLG_SCENE, nPicture);
+        return 1;
+    }
+    case 10: { // music
+        const char* pszFile = pScript->ReadString();
+        if (strlen(pszFile) >= sizeof(DLGITEM::achText)) {
+            ScriptError(kszNameTooLong, pszFile);
+            return 0;
+        }
+        if (DLGITEM* p = append(DLG_MUSIC, 0))
+            strcpy(p->achText, pszFile);
+        return 1;
+    }
+    case 11:
+        append(DLG_SHAKE, pScript->ReadChar());
+        return 1;
+    case 12:
+        append(DLG_STAGE_END, pScript->ReadChar());
+        return 1;
+    case 13:
+        append(DLG_FADE, pScript->ReadChar());
+        return 1;
+    default:
+        return 1;
+    }
+}
