@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -31,8 +30,6 @@ constexpr WPARAM kNotifyAborted = 4;    // Stop
 constexpr int kFirstChannels = 32;
 constexpr int kMostChannels = 256;
 
-using Steady = std::chrono::steady_clock;
-
 struct MIDIIMPL {
     Mix_Music* pMusic = nullptr;
     long nLength = -1; // milliseconds to the song's last event, -1 when unknown
@@ -52,14 +49,23 @@ struct SOUND {
     bool bSongPlaying = false;
     HWND hSongWnd = nullptr;
     CMIDI* pSongOwner = nullptr;
-    Steady::time_point tSongStart;
-    long nSongLength = -1;
+    long long nSongStart = 0; // sample frames mixed when the song started
+    long nSongLength = -1;    // milliseconds
+    int nRate = 44100;
+    int nFrameBytes = 4;
     std::set<std::string> reported; // files whose failure was already written
 };
 
 SOUND gSound;
 // Set by SDL2_mixer on the audio thread when a song has played to its end.
 std::atomic<bool> gbSongEnded{false};
+// Sample frames the mixer has produced: the song's own clock, so that it ends when its last event
+// is heard whatever the device's pace.
+std::atomic<long long> gnMixed{0};
+
+void OnMixed(void*, Uint8*, int nBytes) {
+    gnMixed.fetch_add(nBytes / gSound.nFrameBytes);
+}
 
 void OnMusicFinished() {
     gbSongEnded.store(true);
@@ -235,7 +241,7 @@ int StartSong(CMIDI* p, HWND hWnd) {
             ReportOnce(p->szName, "cannot play the music");
             return 0;
         }
-        gSound.tSongStart = Steady::now();
+        gSound.nSongStart = gnMixed.load();
         gSound.nSongLength = m->nLength;
     }
     p->hNotify = hWnd;
@@ -260,7 +266,8 @@ namespace sdlbackend {
 void PumpSound() {
     bool bEnded = gbSongEnded.exchange(false) && !Mix_PlayingMusic();
     if (gSound.bMusic && gSound.bSongPlaying && gSound.nSongLength >= 0 &&
-        Steady::now() - gSound.tSongStart >= std::chrono::milliseconds(gSound.nSongLength))
+        (gnMixed.load() - gSound.nSongStart) * 1000 >=
+            static_cast<long long>(gSound.nSongLength) * gSound.nRate)
         bEnded = true;
     // A song halted by us also calls back; only a song that really stopped by itself counts.
     if (bEnded && gSound.bSongPlaying) {
@@ -290,6 +297,13 @@ int InitDSound(HWND, int nRate, int nBits, int nChannels) {
         return 1;
     }
     gSound.bOpen = true;
+    int nHaveRate = 0, nHaveChannels = 0;
+    Uint16 nHaveFormat = 0;
+    if (Mix_QuerySpec(&nHaveRate, &nHaveFormat, &nHaveChannels) && nHaveRate > 0) {
+        gSound.nRate = nHaveRate;
+        gSound.nFrameBytes = std::max(1, nHaveChannels * (SDL_AUDIO_BITSIZE(nHaveFormat) / 8));
+    }
+    Mix_SetPostMix(OnMixed, nullptr);
     Mix_AllocateChannels(kFirstChannels);
     const std::string& sFont = sdlbackend::Settings().sSoundFont;
     Mix_Init(MIX_INIT_MID);
@@ -316,6 +330,7 @@ void CloseDSound() {
         Mix_HaltMusic();
     }
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     // The mixer's objects go before the mixer; the game frees its own objects later.
     for (CMIDI* p : gSound.midis)
         FreeMusic(p);
