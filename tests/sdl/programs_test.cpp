@@ -189,12 +189,33 @@ TEST_P(ProgramTest, KeysPressedOnTheDisplayAreRecordedAndReplayToTheSameEnd) {
     EXPECT_EQ(states.size(), std::stoul(sFrames)) << sRec;
 }
 
+std::string Output(const std::string& sCmd) {
+    std::string sOut;
+    if (FILE* p = popen(sCmd.c_str(), "r")) {
+        char a[4096];
+        size_t n;
+        while ((n = fread(a, 1, sizeof(a), p)) > 0)
+            sOut.append(a, n);
+        pclose(p);
+    }
+    return sOut;
+}
+
 TEST_P(ProgramTest, TerminationRequestEndsThroughTheGamesOwnShutDown) {
     auto env = Env();
     env.push_back({"QUILLOBAR_RECORD", dir / "rec.txt"});
     RealRun run(GetParam().pszPath, env, dir / "err.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     ASSERT_TRUE(run.Running()) << ReadFile(dir / "err.txt");
+    if (HasTool("xdotool")) {
+        // The program's window, with the program's icon.
+        std::string sId = Output("xdotool search --name '^Quillobar$' | head -1");
+        while (!sId.empty() && (sId.back() == '\n' || sId.back() == ' '))
+            sId.pop_back();
+        ASSERT_FALSE(sId.empty());
+        std::string sIcon = Output("xprop -id " + sId + " -f _NET_WM_ICON 32x ' $0+' _NET_WM_ICON");
+        EXPECT_NE(sIcon.find(" 0x20, 0x20,"), std::string::npos) << sIcon.substr(0, 200);
+    }
     run.Signal(SIGTERM); // SDL turns it into a quit request: WM_CLOSE, WM_DESTROY, quit
     EXPECT_EQ(run.Wait(10000), 0) << ReadFile(dir / "err.txt");
     EXPECT_FALSE(Comment(dir / "rec.txt", "frames").empty()) << "the recording was finished";
