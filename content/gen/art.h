@@ -36,5 +36,8 @@ void PaintShots(const std::string& sOut, const PALETTE& stagePal, const SHARED& 
 // Stage n (1, 2, 3): its colour map swatch, layer pictures and placed sprites. Returns the
 // stage's palette (stage 1's is the one the status pictures are written with).
 PALETTE PaintStage(const std::string& sOut, int nStage, SHARED& sh);
+// The dialogue's speaker portraits (in the first stage's colours) and its scene picture with the
+// scene colour map's swatch "Lumorian.RGB.png".
+void PaintDialog(const std::string& sOut, const PALETTE& stagePal);
 
 } // namespace demo

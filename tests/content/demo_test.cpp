@@ -52,6 +52,7 @@ std::string Text(const std::string& sLine, const std::string& sKey) {
 struct FRAME {
     long nFrame, bPlay, bScreen, bStageEnd, nStageNo, nPalette, nScreen, bShake;
     std::string sStage;
+    long bScene, nDlgPos;
 };
 
 struct DEMORUN {
@@ -83,10 +84,10 @@ DEMORUN RunDemo(const TempDir& dir, int nFrames, const std::string& sProfile,
     DEMORUN run;
     run.result = RunProgram(QUILL_HEADLESS_BIN, args);
     for (const auto& s : ReadLines(dir / "state.json"))
-        run.frames.push_back({Number(s, "frame"), Number(s, "bPlay"), Number(s, "bScreen"),
-                              Number(s, "bStageEnd"), Number(s, "nStageNo"),
-                              Number(s, "paletteHash"), Number(s, "screenHash"),
-                              Number(s, "bShake"), Text(s, "stage")});
+        run.frames.push_back(
+            {Number(s, "frame"), Number(s, "bPlay"), Number(s, "bScreen"), Number(s, "bStageEnd"),
+             Number(s, "nStageNo"), Number(s, "paletteHash"), Number(s, "screenHash"),
+             Number(s, "bShake"), Text(s, "stage"), Number(s, "bScene"), Number(s, "nDlgPos")});
     run.events = ReadLines(dir / "events.json");
     return run;
 }
@@ -114,6 +115,22 @@ long FirstPlayFrame(const DEMORUN& run) {
         if (f.bPlay)
             return f.nFrame;
     return -1;
+}
+
+// The first frame after nFrom in which no dialogue plays, or -1.
+long DialogueOver(const DEMORUN& run, long nFrom) {
+    for (const auto& f : run.frames)
+        if (f.nFrame > nFrom && f.nDlgPos < 0)
+            return f.nFrame;
+    return -1;
+}
+
+// Frames of play frozen by a scene picture up to nUntil: scenery, waves and scripts stand still.
+long SceneFrames(const DEMORUN& run, long nUntil) {
+    long n = 0;
+    for (const auto& f : run.frames)
+        n += f.nFrame < nUntil && f.bPlay && f.bScene;
+    return n;
 }
 
 class DemoStart : public ::testing::TestWithParam<const char*> {};
@@ -195,13 +212,16 @@ std::pair<int, double> BestShift(const PNGPICTURE& a, const PNGPICTURE& b, int x
 
 TEST(DemoScenery, TheTreesAndTheGroundScrollAtTheirOwnSpeeds) {
     TempDir dir;
-    const int nEvery = 12;
-    DEMORUN run = RunDemo(dir, 780, "640", dir / "shots", nEvery);
+    const int nEvery = 12, nFrames = 1600;
+    DEMORUN run = RunDemo(dir, nFrames, "640", dir / "shots", nEvery);
     ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
     long nPlay = FirstPlayFrame(run);
     ASSERT_GT(nPlay, 0);
-    long nFrame = (nPlay + 110 + nEvery - 1) / nEvery * nEvery; // after the fade-in
-    ASSERT_LE(nFrame + nEvery, 780);
+    // The opening dialogue's panel lies over the trees and the ground: look after it.
+    long nOver = DialogueOver(run, nPlay);
+    ASSERT_GT(nOver, 0) << "the opening dialogue never ended";
+    long nFrame = (nOver + 1 + nEvery - 1) / nEvery * nEvery;
+    ASSERT_LE(nFrame + nEvery, nFrames);
     auto Shot = [&](long n) {
         char aName[64];
         snprintf(aName, sizeof(aName), "/shots/frame%06ld.png", n);
@@ -228,7 +248,7 @@ constexpr long kWaveFrames = 61;
 
 TEST(DemoStages, TheFirstStageEndsAfterItsLastWaveAndOpensTheTally) {
     TempDir dir;
-    DEMORUN run = RunDemo(dir, 3000, "640");
+    DEMORUN run = RunDemo(dir, 3600, "640");
     ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
     EXPECT_FALSE(Troubled(run));
     long nPlay = FirstPlayFrame(run), nEndPhase = -1, nTally = -1;
@@ -240,7 +260,10 @@ TEST(DemoStages, TheFirstStageEndsAfterItsLastWaveAndOpensTheTally) {
     }
     ASSERT_GT(nPlay, 0);
     ASSERT_GT(nEndPhase, 0) << "the stage never asked for its end";
-    EXPECT_NEAR(nEndPhase - nPlay, 36 * kWaveFrames, 2);
+    // The opening scene's frozen frames count no waves.
+    long nFrozen = SceneFrames(run, nEndPhase);
+    EXPECT_GT(nFrozen, 200) << "the opening scene";
+    EXPECT_NEAR(nEndPhase - nPlay - nFrozen, 36 * kWaveFrames, 2);
     ASSERT_GT(nTally, 0) << "the tally never opened";
     EXPECT_NEAR(nTally - nEndPhase, 2 * kWaveFrames, 2) << "the second end-phase wave opens it";
     EXPECT_EQ(run.frames[nTally - 1].bStageEnd, 10);

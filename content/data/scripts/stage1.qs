@@ -24,6 +24,27 @@
     무대.탄그림("Common.Tdp", "CommonAni.Tdp");
     무대.음악("Stage1.Mid");
     무대.페이드(5);                        // fade in from black
+
+    // The opening scene: the clearing by moonlight, then Zanbel and the forest's spirit. Return
+    // skips it while the scene picture is up.
+    대화.얼굴팩("Faces.Tdp");
+    대화.장면팩("Scenes.Tdp");
+    대화.시작();
+    대화.글자속도(3);
+    대화.장면(빈터);
+    대화.말("달빛 아래 오래된 검이");
+    대화.말("잠들어 있었다...");
+    대화.장면(-1);                         // back to the forest
+    대화.얼굴(잔벨얼굴);
+    대화.말("여기가 푸른숲인가.");
+    대화.말("검의 기운이 느껴진다.");
+    대화.퇴장();
+    대화.얼굴(정령얼굴);
+    대화.말("깃펜의 검사여, 오라.");
+    대화.말("숲을 어지럽히는 자들을");
+    대화.말("물리쳐 다오.");
+    대화.퇴장();
+    대화.재생();
 }
 
 항목 푸른숲.반복 {

@@ -20,6 +20,11 @@
 상수 작은별 = 8;
 상수 별똥별 = 9;
 
+// Pictures of the dialogue packs: speakers in Faces.Tdp, scenes in Scenes.Tdp.
+상수 잔벨얼굴 = 0;
+상수 정령얼굴 = 1;
+상수 빈터 = 0;
+
 // Where new decorations appear: just past the right edge of the play field.
 상수 오른쪽밖 = 330;
 
