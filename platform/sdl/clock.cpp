@@ -16,6 +16,7 @@ constexpr long long kMicrosPerStep = 16000;
 // Busy waits read the clock thousands of times a tick; from this many reads of the same tick on,
 // a read gives the processor back until the next tick.
 constexpr int kSpinReads = 3;
+constexpr DWORD kFrameWaitTicks = 16;
 
 bool gbStarted = false;
 Steady::time_point gStart;
@@ -95,9 +96,17 @@ DWORD timeGetTime() {
         Start();
     DWORD nNow = sdlbackend::ClockTicks();
     if (nNow == gnLast && ++gnSameReads >= kSpinReads) {
-        // A busy wait: show what it waits over, then sleep to the next tick.
+        // A busy wait: show what it waits over, then sleep to the next tick. Inside a worked
+        // frame the game only ever waits until 16 ms after the frame began, so the sleep goes
+        // straight there.
         sdlbackend::PresentIfDirty();
-        sdlbackend::WaitUntilTick(nNow + 1);
+        DWORD nWake = nNow + 1;
+        DWORD nFrame = 0;
+        if (sdlbackend::InWorkedFrame(nFrame) &&
+            static_cast<LONG>(nFrame + kFrameWaitTicks - nWake) > 0 &&
+            nFrame + kFrameWaitTicks - nWake <= kFrameWaitTicks)
+            nWake = nFrame + kFrameWaitTicks;
+        sdlbackend::WaitUntilTick(nWake);
         nNow = sdlbackend::ClockTicks();
     }
     if (nNow != gnLast) {

@@ -126,6 +126,11 @@ int WorkedFrames() {
     return gnFrame;
 }
 
+bool InWorkedFrame(DWORD& nClock) {
+    nClock = gnFrameClock;
+    return gbInFrame;
+}
+
 void Reset() {
     ResetRecording();
     gbSettingsRead = false;

@@ -56,6 +56,8 @@ bool ReplaySeed(DWORD& nSeed);              // false when the replay names no se
 void ReplayKeys(int nFrame, BYTE* pabHeld); // applies the changes up to nFrame
 int ReplayFrameLimit();                     // 0: the replay ends when the game ends
 int WorkedFrames();
+// Whether a worked frame runs now, and the clock reading that let it pass its pacing.
+bool InWorkedFrame(DWORD& nClock);
 
 // Back to a fresh start: settings read again, clock restarted, keys up, recording finished.
 // For the tests; a program starts fresh anyway.
