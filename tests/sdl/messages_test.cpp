@@ -101,6 +101,20 @@ TEST_F(MessagesTest, BusyWaitOnTheClockSleepsFromTick) {
     EXPECT_GE(nLast - nFirst, 5u) << "every few reads of one tick wait for the next";
 }
 
+TEST_F(MessagesTest, BusyWaitInsideAWorkedFrameSleepsToItsSixteenthTick) {
+    DWORD nStart = timeGetTime();
+    TavuFrameStart();
+    int nReads = 0;
+    DWORD nNow = nStart;
+    while (static_cast<LONG>(nNow - nStart) < 16) {
+        nNow = timeGetTime();
+        ++nReads;
+    }
+    TavuFrameEnd(1);
+    EXPECT_LE(nReads, 8) << "one tick at a time would take some 48 reads";
+    EXPECT_LT(nNow - nStart, 18u);
+}
+
 TEST_F(MessagesTest, ClockMakesSeventeenTicksInSixteenMilliseconds) {
     timeGetTime();
     auto t0 = std::chrono::steady_clock::now();
