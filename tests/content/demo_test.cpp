@@ -137,9 +137,10 @@ class DemoStart : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DemoStart, GoesFromTheLogoThroughTheTitleIntoTheFirstStageWithItsMusic) {
     TempDir dir;
-    DEMORUN run = RunDemo(dir, 800, GetParam());
+    const long nFrames = 1500;
+    DEMORUN run = RunDemo(dir, nFrames, GetParam());
     ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
-    ASSERT_EQ(run.frames.size(), 800u);
+    ASSERT_EQ(run.frames.size(), static_cast<size_t>(nFrames));
 
     // The screens in the order they were shown.
     std::vector<std::pair<long, long>> screens;
@@ -175,9 +176,11 @@ TEST_P(DemoStart, GoesFromTheLogoThroughTheTitleIntoTheFirstStageWithItsMusic) {
     EXPECT_EQ(Text(run.events.back(), "event"), "exit");
     EXPECT_EQ(Number(run.events.back(), "code"), 0);
 
-    // Once the fade-in is over the palette holds still while the picture keeps moving.
-    long nSettled = nPlay + 110;
-    ASSERT_LT(nSettled + 50, 800);
+    // Once the opening dialogue is over (its scene ends with a fade-in into the stage's colours)
+    // the palette holds still while the picture keeps moving.
+    long nSettled = DialogueOver(run, nPlay) + 1;
+    ASSERT_GT(nSettled, nPlay + 110);
+    ASSERT_LT(nSettled + 50, nFrames);
     const FRAME& first = run.frames[nSettled - 1];
     for (long k = nSettled; k < nSettled + 50; ++k) {
         const FRAME& f = run.frames[k];
@@ -245,6 +248,44 @@ TEST(DemoScenery, TheTreesAndTheGroundScrollAtTheirOwnSpeeds) {
 // Waves come every 61 play frames; the stages ask for their end in wave 35, and the end-phase
 // waves 0, 1, 2 follow at the same pace.
 constexpr long kWaveFrames = 61;
+
+TEST(DemoDialogue, TheOpeningSceneFreezesPlayAndReturnCutsItShort) {
+    TempDir dir;
+    DEMORUN run = RunDemo(dir, 1500, "640");
+    ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
+    EXPECT_FALSE(Troubled(run));
+    long nPlay = FirstPlayFrame(run), nSkip = -1;
+    for (const auto& f : run.frames)
+        if (nSkip < 0 && f.bScene && f.nDlgPos == 4)
+            nSkip = f.nFrame + 1;
+    ASSERT_GT(nSkip, nPlay) << "the scene's second page was never typed";
+    long nOver = DialogueOver(run, nPlay);
+    ASSERT_GT(nOver, nSkip);
+
+    TempDir skipped;
+    skipped.Write("keys.txt", std::string(kStartKeys) + std::to_string(nSkip) + " +DIK_RETURN\n" +
+                                  std::to_string(nSkip + 1) + " -DIK_RETURN\n");
+    RUNRESULT r = RunProgram(QUILL_HEADLESS_BIN,
+                             {"--data", kData, "--profile", "640", "--input", skipped / "keys.txt",
+                              "--frames", "1500", "--state", skipped / "state.json", "--events",
+                              skipped / "events.json"});
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    long nSkippedOver = -1, nMaxPos = -1;
+    for (const auto& s : ReadLines(skipped / "state.json")) {
+        long nFrame = Number(s, "frame"), nPos = Number(s, "nDlgPos");
+        if (nFrame > nSkip && nPos < 0 && nSkippedOver < 0)
+            nSkippedOver = nFrame;
+        if (nFrame > nSkip && nSkippedOver < 0 && nPos > nMaxPos)
+            nMaxPos = nPos;
+    }
+    ASSERT_GT(nSkippedOver, nSkip);
+    EXPECT_LT(nSkippedOver, nOver - 100) << "the speakers' part is cut";
+    EXPECT_LE(nMaxPos, 8) << "slide out, scene down, music stop, end";
+    bool bStopped = false;
+    for (const auto& e : ReadLines(skipped / "events.json"))
+        bStopped |= Text(e, "event") == "music" && Text(e, "op") == "stop";
+    EXPECT_TRUE(bStopped);
+}
 
 TEST(DemoStages, TheFirstStageEndsAfterItsLastWaveAndOpensTheTally) {
     TempDir dir;

@@ -26,7 +26,8 @@
     무대.페이드(5);                        // fade in from black
 
     // The opening scene: the clearing by moonlight, then Zanbel and the forest's spirit. Return
-    // skips it while the scene picture is up.
+    // skips it from its third line on while the scene picture is up (and stops the music, as
+    // every skip does).
     대화.얼굴팩("Faces.Tdp");
     대화.장면팩("Scenes.Tdp");
     대화.시작();
@@ -34,6 +35,9 @@
     대화.장면(빈터);
     대화.말("달빛 아래 오래된 검이");
     대화.말("잠들어 있었다...");
+    대화.말("");
+    대화.말("그 검을 찾아 한 검사가");
+    대화.말("숲에 들어섰다.");
     대화.장면(-1);                         // back to the forest
     대화.얼굴(잔벨얼굴);
     대화.말("여기가 푸른숲인가.");
