@@ -4,9 +4,14 @@
 #include "../platform/tavu.h"
 #include "../sprite/hitbox.h"
 
+class CANI;
 class CANIPACK;
 class CSHOT;
 class CTINT;
+
+constexpr int HERO_ANIS = 50;
+constexpr int HERO_SHOTS = 50;
+constexpr int HERO_FX = 5;
 
 class CHERO {
   public:
@@ -15,15 +20,83 @@ class CHERO {
     CHERO(const CHERO&) = delete;
     CHERO& operator=(const CHERO&) = delete;
 
+    // Record (hero/hero.cpp).
+    int OpenSpr(const char* pszName);
+    int OpenAni(const char* pszName);
+    void SetPos(int x, int y);
+    void AddFx(CANI* pTemplate, short x, short y);
+    void DrawFx(CBMP* pBmp);
+    void ClearFx();
+    void UpdateStats();
+
+    // Control (hero/control.cpp): -1 on Escape, else the direction moved (0, 2, 4, 6, 8).
     int Step();
+    int Move(int bAnimate);
+
+    // Attacks (hero/attack.cpp).
+    void Attack();
+    int NextCharge();
+    int Special();
+    int AttackStep();
+
+    // Hits, death and drawing (hero/herohit.cpp).
+    // 0 no contact, 1 absorbed (guarded or in a special), 2 struck.
+    int Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack);
     int HitByShots(CSHOT** apPool, const HITTABLE* pTable, CANIPACK* pPack);
+    // 0 once the death fall has ended.
     int Draw(CBMP* pBmp, CTINT* pTint);
 
-    short nX, nY;
+    BYTE bForward;
+    CANI* apAni[HERO_ANIS];
+    CTDPL* pSprPack;
+    CTDPL* pAniPack;
+    HITTABLE* pHitTable;
+    CANI* apFx[HERO_FX];
+    short anFxX[HERO_FX], anFxY[HERO_FX];
+    int nShotAni;
+    int nFireFrame;
+    int nShotPower;
+    int nShotHits;
+    int nCharge;
+    int nChargeTime;
+    short nFall;
+    BYTE bFlash;
+    short nHpRegen, nMpRegen, nGpRegen;
+    int bQueued;
+    CWAVE* pChargeWave;
+    BYTE bDying;
+    short nMeleePct;
+    int nX, nY;
+    short nAimX, nAimY;
+    short anCost[4];
+    HITBOX rcBody;
+    HITBOX rcAttack;
+    CSHOT* apShot[HERO_SHOTS];
+    int nState;
+    BYTE bStagger;
+    short nVis;
+    short nVisTarget;
+    BYTE bMode;
+    BYTE bAttackBox;
+    char szName[32];
+    signed char nLevel;
+    int nExp;
+    int nExpNext;
     short nHp, nHpMax;
+    short nGrowth;
     short nMp, nMpMax;
     short nGp, nGpMax;
-    int nExp, nExpNext;
-    signed char nLevel;
-    short nSword, nMissile, nDefence;
+    signed char nSpeed;
+    short nSword;
+    short nMissile;
+    short nDefence;
+
+  private:
+    // The animation of a pose, or null when the pack gave none.
+    CANI* Ani(int n) const;
+    void Fire(int nDir, int nSpeed, int nPicture);
 };
+
+// Shared by every character: the direction history and the attack-key latch.
+extern BYTE gbLastDir, gbPrevDir, gbHoldCount, gbIdleCount;
+extern BYTE gbAttackHeld;

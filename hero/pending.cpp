@@ -1,23 +1,33 @@
-// Characters and shots before their rules arrive: idle records that draw nothing.
+// Characters before their rules arrive: idle records that draw nothing.
+#include "../shell/game.h"
 #include "hero.h"
 #include "shot.h"
 
+BYTE gbLastDir, gbPrevDir, gbHoldCount, gbIdleCount;
+BYTE gbAttackHeld;
+
 CHERO::CHERO()
-    : nX(0), nY(0), nHp(0), nHpMax(0), nMp(0), nMpMax(0), nGp(0), nGpMax(0), nExp(0),
-      nExpNext(0), nLevel(0), nSword(0), nMissile(0), nDefence(0) {}
+    : bForward(0), apAni{}, pSprPack(nullptr), pAniPack(nullptr),
+      pHitTable(nullptr), apFx{}, anFxX{}, anFxY{}, nShotAni(0), nFireFrame(0), nShotPower(0),
+      nShotHits(0), nCharge(0), nChargeTime(0), nFall(0), bFlash(0), nHpRegen(0), nMpRegen(0),
+      nGpRegen(0), bQueued(0), pChargeWave(nullptr), bDying(0), nMeleePct(0), nX(0), nY(0),
+      nAimX(0), nAimY(0), anCost{}, rcBody{0, 0, 0, 0}, rcAttack{0, 0, 0, 0}, apShot{}, nState(0),
+      bStagger(0), nVis(100), nVisTarget(50), bMode(1), bAttackBox(0), szName{}, nLevel(0), nExp(0),
+      nExpNext(0), nHp(0), nHpMax(0), nGrowth(0), nMp(0), nMpMax(0), nGp(0), nGpMax(0), nSpeed(3),
+      nSword(0), nMissile(0), nDefence(0) {}
 CHERO::~CHERO() {}
-int CHERO::Step() { return 0; }
-int CHERO::HitByShots(CSHOT**, const HITTABLE*, CANIPACK*) { return 0; }
-int CHERO::Draw(CBMP*, CTINT*) { return 1; }
-
-CSHOT::CSHOT()
-    : pAni(nullptr), bKind(0), nErr(0), nDx(0), nDy(0), nSx(0), nSy(0), rcBox{0, 0, 0, 0},
-      bHits(0), nPower(0), nX10(0), nY10(0) {}
-CSHOT::~CSHOT() {}
-int CSHOT::Fire(int, int, int, int, int, CANI*, int, int, int) { return 0; }
-void CSHOT::MoveDraw(CBMP*) {}
-void CSHOT::UpdateBox(const HITTABLE*) {}
-void CSHOT::Strike() {}
-
-#include "../shell/game.h"
-int CGAME::CharacterCommand(CSCRIPT*, int, int, int) { return 1; }
+int CHERO::Step() {
+    return 0;
+}
+int CHERO::Hit(const HITBOX&, int, CANIPACK*) {
+    return 0;
+}
+int CHERO::HitByShots(CSHOT**, const HITTABLE*, CANIPACK*) {
+    return 0;
+}
+int CHERO::Draw(CBMP*, CTINT*) {
+    return 1;
+}
+int CGAME::CharacterCommand(CSCRIPT*, int, int, int) {
+    return 1;
+}

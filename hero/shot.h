@@ -6,6 +6,8 @@
 
 class CANI;
 
+constexpr int SHOT_POOL = 50;
+
 class CSHOT {
   public:
     CSHOT();
@@ -13,6 +15,7 @@ class CSHOT {
     CSHOT(const CSHOT&) = delete;
     CSHOT& operator=(const CSHOT&) = delete;
 
+    // 0 when the record is busy or nDir is 10 or more; 1 otherwise (also for 5, which flies not).
     int Fire(int x, int y, int nDir, int nSpeed, int nPower, CANI* pTemplate, int nHits, int tx,
              int ty);
     void MoveDraw(CBMP* pBmp);
@@ -29,3 +32,7 @@ class CSHOT {
     short nPower;
     short nX10, nY10;
 };
+
+// Fires into the first record of a pool that accepts; 1 when one did.
+int FireShot(CSHOT** apPool, int x, int y, int nDir, int nSpeed, int nPower, CANI* pTemplate,
+             int nHits, int tx, int ty);

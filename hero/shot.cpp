@@ -1,0 +1,136 @@
+// A projectile: straight or aimed flight in tenths of a pixel, a picture clone and a hit count.
+#include "shot.h"
+
+#include "../sprite/ani.h"
+
+namespace {
+
+// Unit steps of the keypad codes 0..9, y growing downward; 0 (aimed) and 5 (none) have none.
+constexpr signed char kaStep[10][2] = {
+    {0, 0}, {-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {0, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1},
+};
+
+// Where a shot flies on past the play field before it is retired.
+constexpr int kRangeLeft = -50, kRangeRight = 370, kRangeTop = -50, kRangeBottom = 250;
+
+// A box that touches nothing: its right edge lies left of every left edge.
+constexpr HITBOX kNoBox = {32767, 32767, -32768, -32768};
+
+void FreeAni(CANI*& pAni) {
+    if (pAni) {
+        pAni->Release();
+        delete pAni;
+        pAni = nullptr;
+    }
+}
+
+} // namespace
+
+CSHOT::CSHOT()
+    : pAni(nullptr), bKind(0), nErr(0), nDx(0), nDy(0), nSx(0), nSy(0), rcBox(kNoBox), bHits(0),
+      nPower(0), nX10(0), nY10(0) {}
+
+CSHOT::~CSHOT() {
+    FreeAni(pAni);
+}
+
+int CSHOT::Fire(int x, int y, int nDir, int nSpeed, int nPower_, CANI* pTemplate, int nHits, int tx,
+                int ty) {
+    if (bHits != 0 || nDir >= 10)
+        return 0;
+    bHits = (BYTE)nHits;
+    nX10 = (short)(x * 10);
+    nY10 = (short)(y * 10);
+    nPower = (short)nPower_;
+    FreeAni(pAni);
+    pAni = pTemplate ? pTemplate->Clone(0) : nullptr;
+    bKind = 0;
+    if (nDir < 0 || nDir == 5) {
+        // No direction: the record stays idle, so it never hangs in the field unmoving.
+        bHits = 0;
+    } else if (nDir == 0) {
+        short ddx = (short)(tx - nX10 / 10);
+        short ddy = (short)(ty - nY10 / 10);
+        nDx = (short)(ddx < 0 ? -ddx : ddx);
+        nSx = (short)(ddx >= 0 ? nSpeed : -nSpeed);
+        nDy = (short)(ddy < 0 ? -ddy : ddy);
+        nSy = (short)(ddy >= 0 ? nSpeed : -nSpeed);
+        if (nDx > nDy) {
+            nErr = (short)(nDx >> 1);
+            bKind = 1;
+        } else {
+            nErr = (short)(nDy >> 1);
+            bKind = 2;
+        }
+    } else {
+        nDx = (short)(kaStep[nDir][0] * nSpeed);
+        nDy = (short)(kaStep[nDir][1] * nSpeed);
+    }
+    return 1;
+}
+
+void CSHOT::MoveDraw(CBMP* pBmp) {
+    if (bHits == 0)
+        return;
+    int px = nX10 / 10, py = nY10 / 10;
+    if (pAni)
+        pAni->Draw(pBmp, px, py);
+    if (px < kRangeLeft || px > kRangeRight || py < kRangeTop || py > kRangeBottom) {
+        bHits = 0;
+        FreeAni(pAni);
+    }
+    switch (bKind) {
+    case 0:
+        nX10 = (short)(nX10 + nDx);
+        nY10 = (short)(nY10 + nDy);
+        break;
+    case 1:
+        nX10 = (short)(nX10 + nSx);
+        nErr = (short)(nErr + nDy);
+        if (nErr > nDx) {
+            nY10 = (short)(nY10 + nSy);
+            nErr = (short)(nErr - nDx);
+        }
+        break;
+    default:
+        nY10 = (short)(nY10 + nSy);
+        nErr = (short)(nErr + nDx);
+        if (nErr > nDy) {
+            nX10 = (short)(nX10 + nSx);
+            nErr = (short)(nErr - nDy);
+        }
+        break;
+    }
+}
+
+void CSHOT::UpdateBox(const HITTABLE* pTable) {
+    if (bHits == 0)
+        return;
+    const HITBOX* pBox = (pTable && pAni) ? pTable->Get(pAni->GetPieceSpr(0)) : nullptr;
+    if (!pBox) {
+        rcBox = kNoBox;
+        return;
+    }
+    short px = (short)(nX10 / 10), py = (short)(nY10 / 10);
+    rcBox.left = (short)(pBox->left + px);
+    rcBox.right = (short)(pBox->right + px);
+    rcBox.top = (short)(pBox->top + py);
+    rcBox.bottom = (short)(pBox->bottom + py);
+}
+
+void CSHOT::Strike() {
+    if (bHits != 0)
+        bHits -= 1;
+    else
+        FreeAni(pAni);
+}
+
+int FireShot(CSHOT** apPool, int x, int y, int nDir, int nSpeed, int nPower, CANI* pTemplate,
+             int nHits, int tx, int ty) {
+    if (!apPool)
+        return 0;
+    for (int i = 0; i < SHOT_POOL; i++)
+        if (apPool[i] && apPool[i]->Fire(x, y, nDir, nSpeed, nPower, pTemplate, nHits, tx, ty))
+            return 1;
+    return 0;
+}
