@@ -94,6 +94,14 @@ class CHERO {
   private:
     // The animation of a pose, or null when the pack gave none.
     CANI* Ani(int n) const;
+    // Whether an animation has finished; one that cannot play counts as finished, so no pose
+    // waits on it for ever.
+    bool Done(int n) const;
+    void RewindAni(int n);
+    void EndAni(int n);
+    // The box of the sprite of piece nPiece of animation nAni, moved to the position; false when
+    // the frame or the table has none.
+    bool PieceBox(int nAni, int nPiece, HITBOX& rc) const;
     void Fire(int nDir, int nSpeed, int nPicture);
 };
 

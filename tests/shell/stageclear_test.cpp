@@ -116,6 +116,9 @@ class TallyTest : public BareGameTest {
     CHERO* BindHero() {
         delete pGame->apChar[0];
         pGame->apChar[0] = new CHERO;
+        // A character whose experience has reached its next level (0 of 0) levels up on the
+        // last play frame's step.
+        pGame->apChar[0]->nExpNext = 1000000;
         pGame->apHero[0] = pGame->apChar[0];
         return pGame->apHero[0];
     }

@@ -1,0 +1,117 @@
+// The handler of the character class: properties of a character and its three methods.
+#include "../script/script.h"
+#include "../shell/game.h"
+#include "hero.h"
+
+#include <cstring>
+
+namespace {
+
+const char kszCannotRead[] = // "%s 파일을 읽을 수가 없습니다"
+    "%s \xC6\xC4\xC0\xCF\xC0\xBB \xC0\xD0\xC0\xBB \xBC\xF6\xB0\xA1 "
+    "\xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9";
+
+constexpr int kChars = 5;
+
+// Copies at most nSize - 1 bytes, never leaving half of a double-byte character at the end.
+void CopyName(char* pszTo, int nSize, const char* pszFrom) {
+    int n = 0;
+    while (pszFrom[n]) {
+        int nChar = ((BYTE)pszFrom[n] >= 0x81 && pszFrom[n + 1]) ? 2 : 1;
+        if (n + nChar > nSize - 1)
+            break;
+        n += nChar;
+    }
+    memcpy(pszTo, pszFrom, (size_t)n);
+    pszTo[n] = 0;
+}
+
+// The property's stored field, reading its argument; a missing character still consumes it.
+void SetProperty(CHERO* p, CSCRIPT* pScript, int nMember) {
+    switch (nMember) {
+    case 0: {
+        const char* psz = pScript->ReadString();
+        if (p)
+            CopyName(p->szName, (int)sizeof(p->szName), psz);
+        return;
+    }
+    case 1:
+    case 13: {
+        signed char n = (signed char)pScript->ReadChar();
+        if (p)
+            (nMember == 1 ? p->nLevel : p->nSpeed) = n;
+        return;
+    }
+    case 2:
+    case 3: {
+        int n = (int)pScript->ReadLong();
+        if (p)
+            (nMember == 2 ? p->nExp : p->nExpNext) = n;
+        return;
+    }
+    default:
+        break;
+    }
+    if (nMember > 20)
+        return;
+    short n = (short)pScript->ReadShort();
+    if (!p)
+        return;
+    short* apField[21] = {nullptr,      nullptr,       nullptr,       nullptr,       &p->nHp,
+                          &p->nHpMax,   &p->nGrowth,   &p->nMp,       &p->nMpMax,    nullptr,
+                          &p->nGp,      &p->nGpMax,    nullptr,       nullptr,       &p->nSword,
+                          &p->nMissile, &p->anCost[0], &p->anCost[1], &p->anCost[2], &p->anCost[3],
+                          nullptr};
+    if (nMember >= 0 && apField[nMember])
+        *apField[nMember] = n;
+}
+
+} // namespace
+
+int CGAME::CharacterCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
+    CHERO** ppSlot = (nObject >= 0 && nObject < kChars) ? &apChar[nObject] : nullptr;
+    CHERO* p = ppSlot ? *ppSlot : nullptr;
+    if (nKind == 2) {
+        SetProperty(p, pScript, nMember);
+        return 1;
+    }
+    switch (nMember) {
+    case 0:
+        if (!ppSlot)
+            return 1;
+        {
+            CHERO* pNew = new CHERO;
+            // A stage binding of the old character follows the slot instead of dangling.
+            for (auto& pHero : apHero)
+                if (p && pHero == p)
+                    pHero = pNew;
+            delete p;
+            *ppSlot = pNew;
+        }
+        return 1;
+    case 1: {
+        const char* pszSpr = pScript->ReadString();
+        if (!p || !p->OpenSpr(pszSpr)) {
+            ScriptError(kszCannotRead, pszSpr);
+            return 0;
+        }
+        const char* pszAni = pScript->ReadString();
+        if (!p->OpenAni(pszAni)) {
+            ScriptError(kszCannotRead, pszAni);
+            return 0;
+        }
+        return 1;
+    }
+    case 2: {
+        short x = (short)pScript->ReadShort();
+        short y = (short)pScript->ReadShort();
+        if (p) {
+            p->nAimX = x;
+            p->nAimY = y;
+        }
+        return 1;
+    }
+    default:
+        return 1;
+    }
+}

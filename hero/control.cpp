@@ -1,0 +1,248 @@
+// The hero's step: keys, movement inside the field, banking, modes, guard, MP keys, the
+// direction history and the body box.
+#include "../sprite/ani.h"
+#include "hero.h"
+#include "shot.h"
+
+namespace {
+
+bool Held(int a, int b) {
+    return gabKey[a] || gabKey[b];
+}
+
+// Movement stops at these edges; the test looks at the position before the step.
+constexpr int kRightEdge = 280, kBottomEdge = 169;
+// Steps of one direction in a row that make it both entries of the history.
+constexpr int kHoldForward = 7, kHoldOther = 9;
+constexpr int kIdleShift = 35;
+
+// A body that touches nothing, for frames whose data give no box.
+constexpr HITBOX kNoBox = {32767, 32767, -32768, -32768};
+
+} // namespace
+
+int CHERO::Step() {
+    bAttackBox = 0;
+    bForward = 1;
+    int bBusy = 0;
+
+    GetKeyState();
+    if (gabKey[DIK_ESCAPE])
+        return -1;
+    UpdateStats();
+
+    if (gabKey[DIK_H]) {
+        gabKey[DIK_H] = 0;
+        if (gabKey[DIK_E] && nHp < nHpMax && nMp > 0) {
+            nMp = (short)(nMp - 1);
+            nHp = (short)(nHp + 1);
+            nHpRegen = (short)(nHpRegen + 40);
+            gabKey[DIK_E] = 0;
+        }
+        if (gabKey[DIK_A] && nGp < nGpMax && nMp > 0) {
+            gabKey[DIK_A] = 0;
+            nMp = (short)(nMp - 1);
+            nGp = (short)(nGp + 1);
+            nGpRegen = (short)(nGpRegen + 30);
+        }
+    }
+    if (gabKey[DIK_C] && gabKey[DIK_X] && nMp > 15 && nVis == 100) {
+        nVisTarget = 50;
+        nMp = (short)(nMp - 15);
+    }
+
+    if (!Special()) {
+        if (bDying) {
+            nState = 20;
+            return 0;
+        }
+        if (bStagger) {
+            nState = 19;
+            return 0;
+        }
+    }
+
+    bool bGuard = Held(DIK_LMENU, DIK_LWIN);
+    if (bGuard && (bMode & 0x9F)) {
+        bMode = 64;
+        bQueued = 0;
+        nChargeTime = 0;
+        nCharge = 0;
+    } else if (!bGuard && bMode == 64) {
+        nState = 0;
+        bMode = 1;
+    }
+
+    Attack();
+
+    switch (bMode) {
+    case 4:
+    case 16:
+    case 32:
+        bBusy = AttackStep();
+        break;
+    case 8:
+        bBusy = 1;
+        break;
+    case 64:
+        bBusy = 1;
+        if (nState == 18) {
+            if (Done(18))
+                nState = 17;
+        } else {
+            nState = 17;
+        }
+        break;
+    default:
+        break;
+    }
+
+    int r;
+    if (bMode & 3) {
+        r = Move(1);
+        if (r != 0) {
+            bMode = 2;
+            bBusy = 1;
+        } else {
+            bMode = 1;
+        }
+    } else {
+        r = Move(0);
+    }
+
+    if (!bBusy) {
+        bMode = 1;
+        switch (nState) {
+        case 1:
+        case 3:
+        case 8:
+            bForward = 0;
+            if (Done(nState))
+                nState = 0;
+            break;
+        case 2:
+        case 4:
+        case 9:
+            nState -= 1;
+            EndAni(nState);
+            bForward = 0;
+            break;
+        default:
+            nState = 0;
+            break;
+        }
+    }
+
+    if (r != 0) {
+        gbIdleCount = 0;
+        if (r != gbLastDir) {
+            gbPrevDir = gbLastDir;
+            gbLastDir = (BYTE)r;
+            gbHoldCount = 0;
+        } else if (gbHoldCount >= (r == 6 ? kHoldForward : kHoldOther)) {
+            gbHoldCount = 0;
+            gbPrevDir = gbLastDir;
+        } else {
+            gbHoldCount++;
+        }
+    } else if (gbIdleCount >= kIdleShift) {
+        gbIdleCount = 0;
+        gbPrevDir = gbLastDir;
+        gbLastDir = 0;
+    } else {
+        gbIdleCount++;
+    }
+
+    if (!PieceBox(nState, 0, rcBody))
+        rcBody = kNoBox;
+    for (auto* p : apShot)
+        if (p)
+            p->UpdateBox(pHitTable);
+    return r;
+}
+
+int CHERO::Move(int bAnimate) {
+    bool bUp = Held(DIK_UP, DIK_NUMPAD8);
+    bool bDown = Held(DIK_DOWN, DIK_NUMPAD2);
+    bool bLeft = Held(DIK_LEFT, DIK_NUMPAD4);
+    bool bRight = Held(DIK_RIGHT, DIK_NUMPAD6);
+    int r = 0;
+
+    if (!(bLeft && bRight)) {
+        if (bLeft && nX > 0) {
+            nX -= nSpeed;
+            r = 4;
+            if (bAnimate) {
+                switch (nState) {
+                case 0:
+                    nState = 3;
+                    RewindAni(3);
+                    break;
+                case 1:
+                    bForward = 0;
+                    if (Done(1)) {
+                        nState = 0;
+                        RewindAni(0);
+                    }
+                    break;
+                case 2:
+                    nState = 1;
+                    EndAni(1);
+                    bForward = 0;
+                    break;
+                case 3:
+                    if (Done(3)) {
+                        nState = 4;
+                        RewindAni(4);
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+        } else if (bRight && nX < kRightEdge) {
+            nX += nSpeed;
+            r = 6;
+            if (bAnimate) {
+                switch (nState) {
+                case 0:
+                    nState = 1;
+                    RewindAni(1);
+                    break;
+                case 1:
+                    if (Done(1)) {
+                        nState = 2;
+                        RewindAni(2);
+                    }
+                    break;
+                case 3:
+                    bForward = 0;
+                    if (Done(3)) {
+                        nState = 0;
+                        RewindAni(0);
+                    }
+                    break;
+                case 4:
+                    nState = 3;
+                    EndAni(3);
+                    bForward = 0;
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+
+    if (bUp && bDown)
+        return r;
+    if (bUp && nY > 0) {
+        nY -= nSpeed;
+        r = 8;
+    }
+    if (bDown && nY < kBottomEdge) {
+        nY += nSpeed;
+        r = 2;
+    }
+    return r;
+}
