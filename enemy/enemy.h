@@ -2,12 +2,21 @@
 #pragma once
 
 #include "../platform/tavu.h"
+#include "../sprite/hitbox.h"
 
+class CANI;
 class CENEMYDEF;
 class CHERO;
 class CTINT;
 class CANIPACK;
 class CSHOT;
+struct MOVEENTRY;
+struct HITTABLE;
+
+constexpr int ENEMY_ANIS = 20;
+constexpr int ENEMY_FX = 10;
+constexpr int ENEMY_FX_USED = 5; // effects go only into the first five slots
+constexpr int ENEMY_SHOTS = 50;
 
 class CENEMY {
   public:
@@ -16,13 +25,54 @@ class CENEMY {
     CENEMY(const CENEMY&) = delete;
     CENEMY& operator=(const CENEMY&) = delete;
 
-    // One frame; 2 when it was hit or killed, 3 when a boss left its bounds.
-    int Step(CBMP* pBmp, CHERO* pHero, CTINT* pTint, CANIPACK* pPack, CSHOT** apShots);
+    // Starts an idle enemy at (x, y) pixels; 0 when the enemy is alive or nothing can run.
+    int Spawn(int x, int y, CENEMYDEF* pDefinition, int nDelay, int nList);
     // Takes an active enemy off the field; an inactive one is left as it is.
     void Remove();
+    // One frame: 0 inactive or ended, 1 ordinary, 2 hit or killed, 3 a boss left its bounds.
+    int Step(CBMP* pBmp, CHERO* pHeroNow, CTINT* pTint, CANIPACK* pPackNow, CSHOT** apShots);
+
+    // Hits, effects and firing (enemylife.cpp).
+    void CalcHitBox(const HITTABLE* pTable, int px, int py);
+    bool Overlaps(const HITBOX& rc) const;
+    void AddFx(CANI* pTemplate, int x, int y);
+    void DrawFx(CBMP* pBmp);
+    void ClearFx();
+    void FireShot(int nType, int nDir, int nPercent, int dx, int dy);
+    void Volley(int nType, int nPattern, int nPercent);
 
     BYTE bActive;
-    CENEMYDEF* pDef;
+    BYTE bDying;
+    BYTE bHurt;
+    short nKnock;
+    MOVEENTRY* pList;
+    short nPc;
+    short nListLen;
     short nX10, nY10;
+    short nTargetX, nTargetY;
+    short nErr;
+    short nDistX, nDistY;
+    short nStepX, nStepY;
+    int nCount;
+    short nWait;
+    BYTE bLine;
+    CANI* apAni[ENEMY_ANIS];
+    CANI* apFx[ENEMY_FX];
+    short anFxX[ENEMY_FX], anFxY[ENEMY_FX];
+    short nCurAni;
+    HITBOX rcHit;
+    CHERO* pHero;
+    CANIPACK* pPack;
+    CSHOT** ppShot;
+    CENEMYDEF* pDef;
     short nHp;
+    short nSpeed;
+
+  private:
+    CANI* Ani(int n) const; // null outside the table or for an empty slot
+    int RunEntry(const MOVEENTRY& e, int px, int py, int& bPick);
+    void LineStart(int px, int py);
+    void LineMove();
+    bool NearTarget(int qx, int qy) const;
+    int Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e);
 };

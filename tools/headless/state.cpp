@@ -82,6 +82,11 @@ std::string EnemiesJson(const CGAME* g) {
                  .Num("nX10", e->nX10)
                  .Num("nY10", e->nY10)
                  .Num("nHp", e->nHp)
+                 .Num("nPc", e->nPc)
+                 .Num("nCurAni", e->nCurAni)
+                 .Num("nWait", e->nWait)
+                 .Num("bDying", e->bDying)
+                 .Num("bHurt", e->bHurt)
                  .Done();
     }
     return s + "]";

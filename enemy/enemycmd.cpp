@@ -1,0 +1,231 @@
+// The handler of the enemy class: definitions, their programmes and shot types, and group spawns.
+#include "../shell/game.h"
+
+#include "../script/script.h"
+#include "../shell/random.h"
+#include "enemy.h"
+#include "enemydef.h"
+
+#include <cstring>
+
+namespace {
+
+const char kszCannotReadSpr[] = // "%s 스프라이트 파일을 읽을 수가 없습니다"
+    "%s \xBD\xBA\xC7\xC1\xB6\xF3\xC0\xCC\xC6\xAE \xC6\xC4\xC0\xCF\xC0\xBB \xC0\xD0\xC0\xBB "
+    "\xBC\xF6\xB0\xA1 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9";
+const char kszCannotReadAni[] = // "%s 애니메이션 파일을 읽을 수가 없습니다"
+    "%s \xBE\xD6\xB4\xCF\xB8\xDE\xC0\xCC\xBC\xC7 \xC6\xC4\xC0\xCF\xC0\xBB \xC0\xD0\xC0\xBB "
+    "\xBC\xF6\xB0\xA1 \xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9";
+
+// Keypad directions of the move entry, y growing downward; index 0 and others stand still.
+constexpr signed char kanMoveDx[10] = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};
+constexpr signed char kanMoveDy[10] = {0, 1, 1, 1, 0, 0, 0, -1, -1, -1};
+
+// Arguments of a member, read in the table's order before the member acts, so a word that
+// reaches an empty or missing slot still leaves the reader at the next word.
+struct ARGS {
+    int an[5];
+};
+
+int RandomBelow(int v) {
+    return v > 1000 ? GameRand() % (v - 1000) : v;
+}
+
+} // namespace
+
+int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
+    bool bSlot = nObject >= 0 && nObject < 20;
+    CENEMYDEF* pDef = bSlot ? apEnemyDef[nObject] : nullptr;
+
+    if (nKind == 2) {
+        int v = 0;
+        if (nMember >= 0 && nMember <= 2)
+            v = pScript->ReadShort();
+        else if (nMember == 3)
+            v = pScript->ReadLong();
+        else if (nMember >= 4 && nMember <= 12)
+            v = pScript->ReadChar();
+        else if (nMember == 13) {
+            const char* psz = pScript->ReadString();
+            if (pDef) {
+                memset(pDef->szEnemyName, 0, sizeof(pDef->szEnemyName));
+                strncpy(pDef->szEnemyName, psz, sizeof(pDef->szEnemyName) - 1);
+            }
+            return 1;
+        } else
+            return 1;
+        if (!pDef)
+            return 1;
+        switch (nMember) {
+        case 0:
+            pDef->nHpMax = static_cast<short>(v);
+            break;
+        case 1:
+            pDef->nAttack = static_cast<short>(v);
+            break;
+        case 2:
+            pDef->nDefence = static_cast<short>(v);
+            break;
+        case 3:
+            pDef->nReward = v;
+            break;
+        case 4:
+            pDef->nAniWait = static_cast<signed char>(v);
+            break;
+        case 5:
+            pDef->nAniMove = static_cast<signed char>(v);
+            break;
+        case 6:
+            pDef->nAniFire = static_cast<signed char>(v);
+            break;
+        case 7:
+            pDef->nAniHit = static_cast<signed char>(v);
+            break;
+        case 8:
+            pDef->nAniDie = static_cast<signed char>(v);
+            break;
+        default:
+            pDef->anAniDir[nMember - 9] = static_cast<signed char>(v);
+        }
+        return 1;
+    }
+
+    if (nMember == 0) {
+        if (!bSlot)
+            return 1;
+        if (pDef) {
+            // Enemies keep a pointer to their definition: none may outlive it.
+            for (CENEMY* p : apEnemy)
+                if (p && p->pDef == pDef) {
+                    p->Remove();
+                    p->pDef = nullptr;
+                }
+            delete pDef;
+        }
+        apEnemyDef[nObject] = new CENEMYDEF;
+        return 1;
+    }
+
+    if (nMember == 1) {
+        char szSpr[256];
+        strncpy(szSpr, pScript->ReadString(), sizeof(szSpr) - 1);
+        szSpr[sizeof(szSpr) - 1] = 0;
+        if (!pDef) {
+            pScript->ReadString();
+            return 1;
+        }
+        if (!pDef->OpenSpr(szSpr)) {
+            ScriptError(kszCannotReadSpr, szSpr);
+            return 0;
+        }
+        char szAni[256];
+        strncpy(szAni, pScript->ReadString(), sizeof(szAni) - 1);
+        szAni[sizeof(szAni) - 1] = 0;
+        if (!pDef->OpenAni(szAni)) {
+            ScriptError(kszCannotReadAni, szAni);
+            return 0;
+        }
+        return 1;
+    }
+
+    // The argument encodings of methods 2 to 19: 'c' char, 's' short.
+    static const char* const kapszArgs[20] = {"",      "",     "ssss", "c", "",   "c",   "cs",
+                                              "ssc",   "ss",   "c",    "s", "cs", "ccs", "",
+                                              "sscsc", "cccs", "ss",   "",  "s",  ""};
+    if (nMember < 2 || nMember > 19)
+        return 1;
+    ARGS args{};
+    const char* pszArgs = kapszArgs[nMember];
+    for (int i = 0; pszArgs[i]; ++i)
+        args.an[i] = pszArgs[i] == 'c' ? pScript->ReadChar() : pScript->ReadShort();
+    if (!pDef)
+        return 1;
+    const int* a = args.an;
+
+    switch (nMember) {
+    case 2:
+        pDef->nLeft = static_cast<short>(a[0]);
+        pDef->nTop = static_cast<short>(a[1]);
+        pDef->nBound3 = static_cast<short>(a[2]);
+        pDef->nBottom = static_cast<short>(a[3]);
+        break;
+    case 3:
+        pDef->BeginList(a[0]);
+        break;
+    case 5:
+        pDef->AddEntry(1, a[0], 0, 0);
+        break;
+    case 6: {
+        int d = (a[0] >= 1 && a[0] <= 9) ? a[0] : 0;
+        pDef->AddEntry(2, a[1], kanMoveDx[d], kanMoveDy[d]);
+        break;
+    }
+    case 7:
+        pDef->AddEntry(3, a[2], a[0], a[1]);
+        break;
+    case 8:
+        pDef->AddEntry(4, 0, a[0], a[1]);
+        break;
+    case 9:
+        pDef->AddEntry(5, a[0], 0, 0);
+        break;
+    case 10:
+        // Drawn once here, so every enemy of the definition waits the same time.
+        pDef->AddEntry(7, RandomBelow(a[0]), 0, 0);
+        break;
+    case 11:
+        pDef->AddEntry(8, a[0], 0, a[1]);
+        break;
+    case 12:
+        pDef->AddEntry(9, a[0], a[1], a[2]);
+        break;
+    case 13:
+        pDef->AddEntry(6, 0, 0, 0);
+        break;
+    case 14: {
+        int x = a[0], y = a[1], nCount = a[2], nSpacing = a[3], nList = a[4];
+        // A spawn into a programme that does not exist would run nothing: refused whole.
+        if (nCount < 1 || !pDef->GetList(nList))
+            break;
+        int nDelay = 0;
+        for (int k = 0; k < nCount; ++k) {
+            for (CENEMY* p : apEnemy) {
+                if (!p)
+                    continue;
+                if (x > 1000)
+                    x = GameRand() % (x - 1000);
+                if (y > 1000) {
+                    y = GameRand() % (y - 1000);
+                    if (GameRand() & 1)
+                        y += GameRand() % 20;
+                    else
+                        y -= GameRand() % 20;
+                }
+                if (p->Spawn(x, y, pDef, nDelay, nList))
+                    break;
+            }
+            nDelay += nSpacing;
+        }
+        break;
+    }
+    case 15:
+        pDef->SetShotType(a[0], a[1], a[2], a[3]);
+        break;
+    case 16:
+        pDef->nCentreX = static_cast<short>(a[0]);
+        pDef->nCentreY = static_cast<short>(a[1]);
+        break;
+    case 17:
+        pDef->bBoss = 1;
+        break;
+    case 18:
+        pDef->AddEntry(10, a[0], 0, 0);
+        break;
+    case 19:
+        pDef->bFaceMove = 1;
+        break;
+    default:
+        break;
+    }
+    return 1;
+}

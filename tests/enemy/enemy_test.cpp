@@ -1,0 +1,351 @@
+#include "enemy_fixture.h"
+
+namespace {
+
+using EnemyProgrammeTest = EnemyTest;
+
+TEST_F(EnemyProgrammeTest, SpawnStartsAtTenthsWithClonesAndCountsTheSpawn) {
+    Programme({{1, 10, 0, 0}});
+    CENEMY* p = SpawnAt(12, -3, 7);
+    EXPECT_EQ(p->nX10, 120);
+    EXPECT_EQ(p->nY10, -30);
+    EXPECT_EQ(p->nWait, 7);
+    EXPECT_EQ(p->nHp, 100);
+    EXPECT_EQ(p->nListLen, 1);
+    EXPECT_EQ(pDef->nSpawned, 1);
+    ASSERT_NE(p->apAni[kAniStand], nullptr);
+    EXPECT_NE(p->apAni[kAniStand], pDef->apAni[kAniStand]);
+    EXPECT_EQ(p->apAni[kAniStand]->ppFrame, pDef->apAni[kAniStand]->ppFrame);
+    EXPECT_EQ(p->apAni[12], nullptr) << "the pack has no animation 12";
+    EXPECT_EQ(p->Spawn(0, 0, pDef, 0, 0), 0) << "a live enemy refuses";
+    EXPECT_EQ(pDef->nSpawned, 1);
+}
+
+TEST_F(EnemyProgrammeTest, SpawnRefusesAMissingProgrammeOrDefinition) {
+    EXPECT_EQ(Enemy()->Spawn(0, 0, pDef, 0, 3), 0);
+    EXPECT_EQ(Enemy()->Spawn(0, 0, pDef, 0, 10), 0);
+    EXPECT_EQ(Enemy()->Spawn(0, 0, nullptr, 0, 0), 0);
+    EXPECT_EQ(Enemy()->bActive, 0);
+}
+
+TEST_F(EnemyProgrammeTest, SpawnDoesNotCarryTheSlotsPreviousSpeed) {
+    Programme({{1, 35, 0, 0}, {2, 0, 1, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    Step();
+    p->Remove();
+    Programme({{2, 0, 1, 0}}, 1);
+    ASSERT_EQ(p->Spawn(100, 100, pDef, 0, 1), 1);
+    Step();
+    EXPECT_EQ(p->nX10, 1000);
+}
+
+TEST_F(EnemyProgrammeTest, MoveOfFiveFramesMovesOnSixSteps) {
+    Programme({{1, 20, 0, 0}, {2, 5, 1, 0}, {12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    Step(); // speed
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(Step(), 1);
+        EXPECT_EQ(p->nX10, 1000 + 20 * i);
+        EXPECT_EQ(p->nPc, i < 6 ? 1 : 2);
+    }
+    Step();
+    EXPECT_EQ(p->nX10, 1120);
+}
+
+TEST_F(EnemyProgrammeTest, MoveWithARandomLengthDrawsUntilItDrawsAFrameCount) {
+    Programme({{1, 10, 0, 0}, {2, 1005, 0, 1}});
+    CENEMY* p = SpawnAt(100, 50);
+    Step();
+    // Seed 77 draws 0 first, so the counter is drawn again on the next step.
+    GameSrand(77);
+    int nExpected = 1, nFrames;
+    while ((nFrames = GameRand() % 5) == 0)
+        ++nExpected;
+    nExpected += nFrames;
+    ASSERT_GT(nExpected, nFrames + 1);
+    GameSrand(77);
+    int nSteps = 0;
+    while (p->nPc == 1 && nSteps < 100) {
+        Step();
+        ++nSteps;
+    }
+    EXPECT_EQ(nSteps, nExpected);
+    EXPECT_EQ(p->nY10, 500 + 10 * nSteps) << "every step moves";
+}
+
+TEST_F(EnemyProgrammeTest, GoToStepsAlongTheMajorAxisAndTheMinorEveryThird) {
+    Programme({{1, 10, 0, 0}, {3, 3, 130, 60}, {12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 50);
+    Step();
+    Step();
+    EXPECT_EQ(p->nX10, 1000) << "the first step only aims";
+    EXPECT_EQ(p->bLine, 1);
+    std::vector<int> ys;
+    for (int i = 1; i <= 9; ++i) {
+        Step();
+        EXPECT_EQ(p->nX10, 1000 + 10 * i);
+        ys.push_back(p->nY10);
+    }
+    // err starts at 15 and gains 10 a step: it passes 30 on steps 2, 5, 8.
+    EXPECT_EQ(ys, (std::vector<int>{500, 510, 510, 510, 520, 520, 520, 530, 530}));
+}
+
+TEST_F(EnemyProgrammeTest, GoToArrivalTests) {
+    struct CASE {
+        int nRadius, nSpeed;
+        int nTargetX;
+        int nExpectedSteps; // moving steps until the entry ends
+    };
+    // Straight right from x = 100: a move of nSpeed tenths per step.
+    const CASE cases[] = {
+        {0, 20, 140, 100}, // within 20 pixels: at 120 pixels, after 100 steps of 2 tenths
+        {5, 20, 140, 180}, // within a 5-pixel radius: beyond 135 pixels
+        {0, 100, 400, 200},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.nTargetX);
+        Programme({{1, static_cast<short>(c.nSpeed), 0, 0},
+                   {3, static_cast<short>(c.nRadius), static_cast<short>(c.nTargetX), 50},
+                   {12, 0, 0, 0}});
+        CENEMY* p = SpawnAt(100, 50);
+        p->nSpeed = 0;
+        Step();
+        Step();
+        int n = 0;
+        while (p->nPc == 1 && n < 1000) {
+            Step();
+            ++n;
+        }
+        int nExpected = 0;
+        for (int x10 = 1000; nExpected < 1000;) {
+            x10 += c.nSpeed;
+            ++nExpected;
+            int q = x10 / 10, d = q - c.nTargetX;
+            if (c.nRadius ? d * d < c.nRadius * c.nRadius
+                          : (c.nTargetX - c.nSpeed <= q && q <= c.nTargetX + c.nSpeed))
+                break;
+        }
+        EXPECT_EQ(n, nExpected);
+        EXPECT_EQ(p->bLine, 0);
+        p->Remove();
+    }
+}
+
+TEST_F(EnemyProgrammeTest, GoToTargetAboveAThousandIsDrawnOnce) {
+    Programme({{1, 10, 0, 0}, {3, 1, 1200, 50}, {12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 50);
+    Step();
+    GameSrand(5);
+    int nTarget = GameRand() % 200;
+    GameSrand(5);
+    Step();
+    EXPECT_EQ(p->nTargetX, nTarget);
+    EXPECT_EQ(p->nTargetY, 50);
+}
+
+TEST_F(EnemyProgrammeTest, DashKeepsItsLineWhenToldToFlyOn) {
+    for (int nFlyOn : {0, 1}) {
+        SCOPED_TRACE(nFlyOn);
+        Programme({{1, 10, 0, 0}, {5, static_cast<short>(nFlyOn), 0, 0}, {12, 0, 0, 0}});
+        pHero->nX = 120;
+        pHero->nY = 50;
+        CENEMY* p = SpawnAt(100, 50);
+        Step();
+        Step();
+        pHero->nX = 10; // the dash goes where the hero was
+        for (int i = 0; i < 300 && p->bActive && p->nPc == 1; ++i)
+            Step();
+        if (nFlyOn) {
+            EXPECT_EQ(p->nPc, 1);
+            EXPECT_GT(p->nX10, 1300);
+        } else {
+            EXPECT_EQ(p->nPc, 2);
+            EXPECT_EQ(p->nX10, 1100) << "ends within 10 pixels of x = 120";
+        }
+        p->Remove();
+    }
+}
+
+TEST_F(EnemyProgrammeTest, ChaseHeadsForTheHero) {
+    Programme({{1, 10, 0, 0}, {4, 0, 0, 0}});
+    pHero->nX = 150;
+    pHero->nY = 50;
+    CENEMY* p = SpawnAt(100, 40);
+    Step();
+    Step();
+    // Tenths 1500 vs 1000 and 500 vs 400: x is the longer axis, q = 5, y moves 10 / 5.
+    EXPECT_EQ(p->nX10, 1010);
+    EXPECT_EQ(p->nY10, 402);
+}
+
+TEST_F(EnemyProgrammeTest, BoundsRemoveTheEnemyAndABossReportsIt) {
+    struct CASE {
+        int x, y;
+        BYTE bBoss;
+        int nResult;
+    };
+    const CASE cases[] = {
+        {-101, 50, 0, 1}, {-101, 50, 1, 3}, {50, 301, 0, 1},
+        {50, -101, 1, 3}, {2000, 50, 0, 0}, {-100, 300, 0, 0},
+    };
+    Programme({{12, 0, 0, 0}});
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        pDef->bBoss = c.bBoss;
+        CENEMY* p = SpawnAt(0, 0);
+        p->nX10 = static_cast<short>(c.x * 10);
+        p->nY10 = static_cast<short>(c.y * 10);
+        int r = Step();
+        if (c.nResult) {
+            EXPECT_EQ(r, c.nResult);
+            EXPECT_EQ(p->bActive, 0);
+            EXPECT_EQ(p->apAni[kAniStand], nullptr);
+        } else {
+            EXPECT_EQ(r, 1);
+            EXPECT_EQ(p->bActive, 1);
+        }
+        p->Remove();
+    }
+}
+
+TEST_F(EnemyProgrammeTest, UnknownEntryStandsForeverWithTheMoveAnimation) {
+    pDef->nAniMove = kAniLeft;
+    Programme({{12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(p->nPc, 0);
+    EXPECT_EQ(p->nCurAni, kAniLeft);
+    EXPECT_EQ(p->nX10, 1000);
+}
+
+TEST_F(EnemyProgrammeTest, WaitingEnemyIsInvisibleForItsDelay) {
+    Programme({{12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100, 40);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(Step(), 1);
+        EXPECT_EQ(pGame->pBmp->ppLine[100][100], 0) << "frame " << i;
+    }
+    EXPECT_EQ(p->nWait, 0);
+    Step();
+    EXPECT_EQ(pGame->pBmp->ppLine[100][100], 50) << "drawn once the wait is over";
+}
+
+TEST_F(EnemyProgrammeTest, EndEntryAndRunningPastFiftyEntriesRemove) {
+    Programme({{1, 0, 0, 0}});
+    CENEMY* p = SpawnAt(10, 10);
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(p->bActive, 0);
+
+    std::vector<MOVEENTRY> full(60, MOVEENTRY{1, 5, 0, 0});
+    Programme(full);
+    EXPECT_EQ(pDef->GetListLen(0), 50) << "entries past 50 are dropped";
+    p = SpawnAt(10, 10);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(p->bActive, 0);
+}
+
+TEST_F(EnemyProgrammeTest, EntriesThatPickTheirOwnAnimation) {
+    struct CASE {
+        const char* pszName;
+        MOVEENTRY e;
+        int nAni;
+        int nPc; // after one step
+    };
+    pDef->nAniMove = kAniLeft;
+    pDef->nAniWait = kAniRight;
+    const CASE cases[] = {
+        {"speed", {1, 5, 0, 0}, kAniLeft, 1},
+        {"wait", {7, 3, 0, 0}, kAniRight, 0},
+        {"restart", {6, 0, 0, 0}, kAniStand, 0},
+        {"attack", {8, kAniAttack, 0, 100}, kAniAttack, 0},
+        {"fire", {9, 0, 0, 100}, kAniFire, 0},
+        {"attack with no animation", {8, 15, 0, 100}, kAniStand, 1},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        pDef->nAniFire = kAniFire;
+        Programme({c.e, {12, 0, 0, 0}});
+        CENEMY* p = SpawnAt(100, 100);
+        Step();
+        EXPECT_EQ(p->nCurAni, c.nAni);
+        EXPECT_EQ(p->nPc, c.nPc);
+        p->Remove();
+    }
+}
+
+TEST_F(EnemyProgrammeTest, WaitOfNFramesTakesNPlusOneSteps) {
+    Programme({{7, 3, 0, 0}, {12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    for (int i = 0; i < 3; ++i) {
+        Step();
+        EXPECT_EQ(p->nPc, 0);
+    }
+    Step();
+    EXPECT_EQ(p->nPc, 1);
+}
+
+TEST_F(EnemyProgrammeTest, FacingMovementPicksTheDirectionAnimations) {
+    pDef->bFaceMove = 1;
+    pDef->anAniDir[0] = kAniLeft;
+    pDef->anAniDir[3] = kAniRight;
+    Programme({{1, 10, 0, 0}, {2, 2, -1, 0}, {2, 2, 0, 1}, {2, 2, 1, 0}, {12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    Step();
+    Step();
+    EXPECT_EQ(p->nCurAni, kAniLeft);
+    Step();
+    Step();
+    Step();
+    EXPECT_EQ(p->nCurAni, kAniLeft) << "straight down keeps the animation";
+    Step();
+    Step();
+    Step();
+    EXPECT_EQ(p->nCurAni, kAniRight);
+}
+
+TEST_F(EnemyProgrammeTest, SwitchJumpsToAnotherProgrammeAndRefusesAMissingOne) {
+    Programme({{1, 7, 0, 0}, {12, 0, 0, 0}}, 2);
+    Programme({{10, 5, 0, 0}, {10, 2, 0, 0}, {12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    Step();
+    EXPECT_EQ(p->pList, pDef->GetList(0));
+    EXPECT_EQ(p->nPc, 1) << "programme 5 does not exist";
+    Step();
+    EXPECT_EQ(p->pList, pDef->GetList(2));
+    EXPECT_EQ(p->nPc, 0);
+    Step();
+    EXPECT_EQ(p->nSpeed, 7);
+}
+
+TEST_F(EnemyProgrammeTest, FireEntryFiresOnceOnTheFrameAndEndsAfterACycle) {
+    pDef->SetShotType(0, kShotPicture, 1, 30);
+    Programme({{9, 0, 2, 100}, {12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    std::vector<int> fired;
+    int nEnd = 0;
+    for (int i = 1; i <= 20 && !nEnd; ++i) {
+        int n = LiveEnemyShots();
+        Step();
+        if (LiveEnemyShots() > n)
+            fired.push_back(i);
+        if (p->nPc == 1)
+            nEnd = i;
+    }
+    EXPECT_EQ(fired, std::vector<int>{7});
+    EXPECT_EQ(nEnd, 13);
+}
+
+TEST_F(EnemyProgrammeTest, FireEntryOffTheFieldIsSkipped) {
+    pDef->SetShotType(0, kShotPicture, 1, 30);
+    Programme({{9, 0, 0, 100}, {12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(321, 100);
+    Step();
+    EXPECT_EQ(p->nPc, 1);
+    EXPECT_EQ(LiveEnemyShots(), 0);
+}
+
+} // namespace
