@@ -19,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -63,7 +64,9 @@ inline constexpr POSE kaPose[29] = {
     {1, 1, false}, {1, 1, false}, {1, 1, false}, {1, 1, false},
     {1, 1, false}, {1, 1, false}, {1, 1, false},
 };
-constexpr bool IsShotPicture(int n) { return n >= 21; }
+constexpr bool IsShotPicture(int n) {
+    return n >= 21;
+}
 
 inline std::string HeroAniManifest(int nPoses = 29) {
     std::string s = "pack animations\nsprites \"Hero.Spr\"\n";
@@ -85,6 +88,18 @@ inline std::string HeroAniManifest(int nPoses = 29) {
     return s + Hit(0, kBodyBox) + Hit(1, kBladeBox) + Hit(2, kShotBox) + Hit(3, kShotBox);
 }
 
+// The hero's sprite pack Hero.Spr and animation pack Hero.Ani in a folder.
+inline void MakeHeroPacks(const TempDir& dir) {
+    WriteIndexedPicture(dir / "body.png", 20, 10, std::vector<BYTE>(200, kBodyColour));
+    WriteIndexedPicture(dir / "blade.png", 10, 4, std::vector<BYTE>(40, kBladeColour));
+    WriteIndexedPicture(dir / "shot.png", 4, 4, std::vector<BYTE>(16, kShotColour));
+    WriteIndexedPicture(dir / "fx.png", 2, 2, std::vector<BYTE>(4, kFxColour));
+    MakePack(dir, "Hero.Spr",
+             "pack sprites\nsprite body.png\nsprite blade.png\nsprite shot.png\n"
+             "sprite fx.png\n");
+    MakePack(dir, "Hero.Ani", HeroAniManifest());
+}
+
 class HeroTest : public HeadlessTest {
   protected:
     void SetUp() override {
@@ -95,14 +110,7 @@ class HeroTest : public HeadlessTest {
         ASSERT_EQ(chdir(dir.Path().c_str()), 0);
         ResetDataPathCache();
 
-        WriteIndexedPicture(dir / "body.png", 20, 10, std::vector<BYTE>(200, kBodyColour));
-        WriteIndexedPicture(dir / "blade.png", 10, 4, std::vector<BYTE>(40, kBladeColour));
-        WriteIndexedPicture(dir / "shot.png", 4, 4, std::vector<BYTE>(16, kShotColour));
-        WriteIndexedPicture(dir / "fx.png", 2, 2, std::vector<BYTE>(4, kFxColour));
-        MakePack(dir, "Hero.Spr",
-                 "pack sprites\nsprite body.png\nsprite blade.png\nsprite shot.png\n"
-                 "sprite fx.png\n");
-        MakePack(dir, "Hero.Ani", HeroAniManifest());
+        MakeHeroPacks(dir);
         std::string sCommon = "pack animations\nsprites \"Hero.Spr\"\n";
         for (int k = 0; k < 11; ++k)
             sCommon += "animation c" + std::to_string(k) + " ticks=2\n  frame\n    piece " +

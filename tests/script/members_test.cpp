@@ -22,7 +22,8 @@ namespace {
 // Classes whose handler is the game's real one. When a class's handler lands, add its id here:
 // the harness below then runs every member of that class through CGAME::Dispatch instead of
 // the table's own reader.
-constexpr int kanLanded[] = {SCRIPT_CLASS_STAGE, SCRIPT_CLASS_DIALOG, SCRIPT_CLASS_ENEMY};
+constexpr int kanLanded[] = {SCRIPT_CLASS_STAGE, SCRIPT_CLASS_DIALOG, SCRIPT_CLASS_ENEMY,
+                              SCRIPT_CLASS_CHARACTER};
 
 bool IsLanded(int nClass) {
     for (int n : kanLanded)

@@ -57,9 +57,15 @@ std::string HeroJson(const CHERO* h) {
         .Num("nExp", h->nExp)
         .Num("nExpNext", h->nExpNext)
         .Num("nLevel", h->nLevel)
+        .Num("nState", h->nState)
+        .Num("bMode", h->bMode)
         .Num("nSword", h->nSword)
         .Num("nMissile", h->nMissile)
         .Num("nDefence", h->nDefence)
+        .Num("nVis", h->nVis)
+        .Num("bStagger", h->bStagger)
+        .Num("bDying", h->bDying)
+        .Num("nCharge", h->nCharge)
         .Done();
 }
 
@@ -119,7 +125,7 @@ std::string GameStateJson(int nFrame) {
             .Num("bShake", g->bShake)
             .Raw("hero", HeroJson(g->apHero[0]))
             .Raw("enemies", EnemiesJson(g))
-            .Num("heroShots", 0)
+            .Num("heroShots", g->apHero[0] ? LiveShots(g->apHero[0]->apShot) : 0)
             .Num("enemyShots", LiveShots(g->apShot));
     }
     headless::SCREENVIEW v = headless::Visible();
