@@ -134,7 +134,7 @@ void CENEMY::ClearFx() {
 
 void CENEMY::FireShot(int nType, int nDir, int nPercent, int dx, int dy) {
     const SHOTTYPE* pType = pDef ? pDef->GetShotType(nType) : nullptr;
-    CANI* pPicture = pType ? PackAni(pPack, pType->nAni) : nullptr;
+    CANI* pPicture = (pType && pType->bUsed) ? PackAni(pPack, pType->nAni) : nullptr;
     if (!pPicture || !ppShot)
         return;
     int px = nX10 / 10, py = nY10 / 10;
