@@ -21,7 +21,7 @@ constexpr int kDefeat = 9;
 constexpr int kStrongImpact = 11;
 
 constexpr BYTE kModeRelease = 16;
-constexpr BYTE kModeSpecial = 32;
+constexpr BYTE kModeSkill = 32;
 
 // A box that touches nothing, for frames whose sprite has no box.
 constexpr HITBOX kNoBox = {SHRT_MAX, SHRT_MAX, SHRT_MIN, SHRT_MIN};
@@ -195,7 +195,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
                                                  pHero->nMissile);
         int x = px + pDef->nCentreX, y = pShot->nY10 / 10;
         AddFx(PackAni(pPack, kShotImpact), x, y);
-        if (pHero->bMode & (kModeRelease | kModeSpecial))
+        if (pHero->bMode & (kModeRelease | kModeSkill))
             AddFx(PackAni(pPack, kStrongImpact), x, y);
         pShot->Strike();
         bStruck = 1;
