@@ -6,6 +6,8 @@
 #include "../sprite/ani.h"
 #include "enemydef.h"
 
+#include <climits>
+
 namespace {
 
 // A value above 1000 stands for a number drawn below (value - 1000).
@@ -42,7 +44,8 @@ int CENEMY::Spawn(int x, int y, CENEMYDEF* pDefinition, int nDelay, int nList) {
         return 0;
     if (!pDefinition || !pDefinition->GetList(nList))
         return 0;
-    nWait = static_cast<short>(nDelay);
+    // A negative or oversized delay would wrap the 16-bit counter into a wait of minutes.
+    nWait = static_cast<short>(nDelay < 0 ? 0 : nDelay > SHRT_MAX ? SHRT_MAX : nDelay);
     nCurAni = 0;
     nX10 = static_cast<short>(10 * x);
     nY10 = static_cast<short>(10 * y);

@@ -231,6 +231,17 @@ TEST_F(EnemyProgrammeTest, WaitingEnemyIsInvisibleForItsDelay) {
     EXPECT_EQ(pGame->pBmp->ppLine[100][100], 50) << "drawn once the wait is over";
 }
 
+TEST_F(EnemyProgrammeTest, DelaysOutsideTheCounterAreKeptInIt) {
+    Programme({{12, 0, 0, 0}});
+    const int anDelay[][2] = {{-20, 0}, {40000, 32767}, {32767, 32767}};
+    for (const auto& d : anDelay) {
+        SCOPED_TRACE(d[0]);
+        CENEMY* p = SpawnAt(100, 100, d[0]);
+        EXPECT_EQ(p->nWait, d[1]);
+        p->Remove();
+    }
+}
+
 TEST_F(EnemyProgrammeTest, EndEntryAndRunningPastFiftyEntriesRemove) {
     Programme({{1, 0, 0, 0}});
     CENEMY* p = SpawnAt(10, 10);
