@@ -1,6 +1,6 @@
 // The display: the screens of the flipping chain in memory, shown in the program's window scaled
-// with nearest-neighbour sampling to a centred 4:3 picture. Only the rows that changed since the
-// last showing are drawn again.
+// with nearest-neighbour sampling to a centred 4:3 picture. Only what changed since the last
+// showing is drawn again.
 #include "../backend.h"
 #include "../display.h"
 #include "../../res/icon.h"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ bool StartXvfb(std::string& sError) {
     }
     gXvfb = fork();
     if (gXvfb == 0) {
+        // The server ends with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         // The server keeps no descriptor of ours open: a test's pipes must close when it ends.
         for (int fd = 3; fd < 1024; ++fd)
             if (fd != fds[1])
