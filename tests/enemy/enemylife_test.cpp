@@ -1,6 +1,9 @@
 #include "enemy_fixture.h"
 
 #include <cstdlib>
+#include <utility>
+
+#include "scenery/tint.h"
 
 namespace {
 
@@ -417,6 +420,50 @@ TEST_F(VolleyTest, PatternZeroDrawsOnEveryStep) {
     Step();
     const int anShots[] = {7, 1, 2, 3, 4, 5};
     EXPECT_EQ(static_cast<int>(Live().size()), anShots[nPattern]);
+}
+
+} // namespace
+
+namespace {
+
+class EnemyDrawTest : public EnemyLifeTest {
+  protected:
+    void SetUp() override {
+        EnemyLifeTest::SetUp();
+        pGame->pTintA = new CTINT;
+        pGame->pTintA->pTable[50] = 99;
+        pDef->nCentreX = 30;
+    }
+    // The enemy's colour at its position and the effect's colour at the centre point.
+    std::pair<int, int> Drawn() {
+        std::pair<int, int> r = {pGame->pBmp->ppLine[100][100], pGame->pBmp->ppLine[100][130]};
+        pGame->pBmp->Clear(0);
+        return r;
+    }
+};
+
+TEST_F(EnemyDrawTest, HurtEnemiesDrawThroughTheTintWithTheirEffects) {
+    CENEMY* p = Standing();
+    pDef->nAniMove = kAniHit; // two frames of two ticks: the reaction lasts a few steps
+    pGame->pBmp->Clear(0);
+    Step();
+    EXPECT_EQ(Drawn(), std::make_pair(50, 0));
+    SwordAt(10, 100);
+    pHero->nX = 100;
+    pHero->nY = 100;
+    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Drawn(), std::make_pair(99, 70)) << "struck: tinted, with the sword's impact";
+    pHero->bAttackBox = 0;
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(p->bHurt, 1);
+    EXPECT_EQ(Drawn(), std::make_pair(99, 70)) << "hurt: still tinted";
+    for (int i = 0; i < 10 && p->bHurt; ++i) {
+        Drawn();
+        Step();
+    }
+    EXPECT_EQ(p->bHurt, 0);
+    Step();
+    EXPECT_EQ(Drawn(), std::make_pair(50, 0)) << "the reaction is over";
 }
 
 } // namespace
