@@ -22,15 +22,6 @@ struct MACHINE {
     bool bInFrame = false;
     int nFrameLimit = 0;
     std::function<void(int, int)> fnFrameHook;
-    // Display.
-    int nW = 0;
-    int nH = 0;
-    std::vector<std::vector<BYTE>> screens; // buffers
-    std::vector<int> chain;                 // chain[0] visible, then the back screens
-    PALENTRY aShown[256] = {};
-    CDDPALETTE* pShownPal = nullptr;
-    bool bLosePending = false;
-    int nFlips = 0;
     // Sound.
     std::string sSong;
     HWND hSongWnd = nullptr;

@@ -3,6 +3,7 @@
 // showing is drawn again.
 #include "../backend.h"
 #include "../display.h"
+#include "../screens.h"
 #include "../../res/icon.h"
 #include "state.h"
 
@@ -13,19 +14,7 @@
 #include <string>
 #include <vector>
 
-CBMPSCR* CBmpScrA = nullptr;
-CBMPSCR* CBmpScrV = nullptr;
-CDDSURFACE* lpDDS1 = nullptr;
-CDDRAW* lpDD = nullptr;
-
 namespace {
-
-CBMPSCR gScrA;
-CBMPSCR gScrV;
-CDDSURFACE gSurface;
-CDDRAW gDraw;
-std::vector<BYTE*> gaRowsA;
-std::vector<BYTE*> gaRowsV;
 
 struct DISPLAY {
     // Device window.
@@ -34,14 +23,6 @@ struct DISPLAY {
     SDL_Window* pWin = nullptr;
     std::string sIcon;
     bool bFullscreen = false;
-    // Screens.
-    int nW = 0;
-    int nH = 0;
-    std::vector<std::vector<BYTE>> screens;
-    std::vector<int> chain; // chain[0] visible, then the back screens
-    PALENTRY aShown[256] = {};
-    CDDPALETTE* pShownPal = nullptr;
-    bool bLosePending = false;
     // Presenting.
     bool bDirty = false;
     bool bRedraw = true;
@@ -130,7 +111,7 @@ int DisplayOf() {
 // The windowed size: the largest whole multiple of the picture as shown (w by 3/4 w) that fits
 // the desktop.
 void WindowedSize(int& nWinW, int& nWinH) {
-    int nBaseW = g.nW > 0 ? g.nW : 640;
+    int nBaseW = gScreens.nW > 0 ? gScreens.nW : 640;
     int nBaseH = nBaseW * 3 / 4;
     SDL_Rect r;
     if (SDL_GetDisplayUsableBounds(DisplayOf(), &r) != 0) {
@@ -183,19 +164,19 @@ void Layout(int nSurfW, int nSurfH) {
     g.dst = {(nSurfW - nDstW) / 2, (nSurfH - nDstH) / 2, nDstW, nDstH};
     g.xmap.resize(nDstW);
     for (int x = 0; x < nDstW; ++x)
-        g.xmap[x] = static_cast<int>(static_cast<long long>(x) * g.nW / nDstW);
+        g.xmap[x] = static_cast<int>(static_cast<long long>(x) * gScreens.nW / nDstW);
     g.ymap.resize(nDstH);
     for (int y = 0; y < nDstH; ++y)
-        g.ymap[y] = static_cast<int>(static_cast<long long>(y) * g.nH / nDstH);
+        g.ymap[y] = static_cast<int>(static_cast<long long>(y) * gScreens.nH / nDstH);
 }
 
 // Window columns [nFrom, nTo) of one window row from its picture row.
 template <typename PIXEL>
 void ScaleRow(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal, int nFrom, int nTo) {
     PIXEL* p = reinterpret_cast<PIXEL*>(pDst);
-    if (g.dst.w % g.nW == 0) {
+    if (g.dst.w % gScreens.nW == 0) {
         // A whole number of window pixels a picture pixel, the usual case: no column table.
-        int k = g.dst.w / g.nW;
+        int k = g.dst.w / gScreens.nW;
         p += nFrom;
         for (int x = nFrom / k; x < nTo / k; ++x) {
             PIXEL v = static_cast<PIXEL>(pPal[pSrc[x]]);
@@ -213,7 +194,7 @@ void ScaleRow(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal, int nFrom, int n
 // a picture column: every pixel is looked up once and written straight to each row.
 void ScaleRows32(BYTE* const* apRows, int nRows, const BYTE* pSrc, const Uint32* pPal, int nFrom,
                  int nTo) {
-    int k = g.dst.w / g.nW;
+    int k = g.dst.w / gScreens.nW;
     if (k == 2 || k == 4) {
         // Two window pixels at a time, the sizes a 640 or 320 picture takes on common screens.
         for (int x = nFrom / k; x < nTo / k; ++x) {
@@ -267,23 +248,24 @@ void Changed(const BYTE* a, const BYTE* b, int n, int& nFirst, int& nLast) {
 void Present() {
     g.bDirty = false;
     g.bPresented = true;
-    if (!g.pWin || g.chain.empty())
+    if (!g.pWin || gScreens.order.empty())
         return;
     SDL_Surface* s = SDL_GetWindowSurface(g.pWin);
     if (!s || s->format->BytesPerPixel < 2)
         return;
     bool bLayout = g.bRedraw || s->w != g.nSurfW || s->h != g.nSurfH;
-    bool bAll = bLayout || g.shownPixels.size() != g.screens[g.chain[0]].size() ||
-                memcmp(g.aShown, g.aShownPal, sizeof(g.aShown)) != 0;
-    const std::vector<BYTE>& vis = g.screens[g.chain[0]];
+    bool bAll = bLayout || g.shownPixels.size() != gScreens.buffers[gScreens.order[0]].size() ||
+                memcmp(gScreens.aShown, g.aShownPal, sizeof(gScreens.aShown)) != 0;
+    const std::vector<BYTE>& vis = gScreens.buffers[gScreens.order[0]];
     // The picture columns that changed in each row, and across all rows.
-    g.spanFrom.assign(g.nH, 0);
-    g.spanTo.assign(g.nH, bAll ? g.nW : 0);
-    int nFrom = bAll ? 0 : g.nW;
-    int nTo = bAll ? g.nW : 0;
+    g.spanFrom.assign(gScreens.nH, 0);
+    g.spanTo.assign(gScreens.nH, bAll ? gScreens.nW : 0);
+    int nFrom = bAll ? 0 : gScreens.nW;
+    int nTo = bAll ? gScreens.nW : 0;
     if (!bAll) {
-        for (int y = 0; y < g.nH; ++y) {
-            Changed(&vis[y * g.nW], &g.shownPixels[y * g.nW], g.nW, g.spanFrom[y], g.spanTo[y]);
+        for (int y = 0; y < gScreens.nH; ++y) {
+            Changed(&vis[y * gScreens.nW], &g.shownPixels[y * gScreens.nW], gScreens.nW,
+                    g.spanFrom[y], g.spanTo[y]);
             if (g.spanFrom[y] < g.spanTo[y]) {
                 nFrom = std::min(nFrom, g.spanFrom[y]);
                 nTo = std::max(nTo, g.spanTo[y]);
@@ -300,11 +282,13 @@ void Present() {
     }
     Uint32 aPal[256];
     for (int i = 0; i < 256; ++i)
-        aPal[i] = SDL_MapRGB(s->format, g.aShown[i].peRed, g.aShown[i].peGreen, g.aShown[i].peBlue);
+        aPal[i] = SDL_MapRGB(s->format, gScreens.aShown[i].peRed, gScreens.aShown[i].peGreen,
+                             gScreens.aShown[i].peBlue);
     int nBpp = s->format->BytesPerPixel;
     // Window columns of a picture column span: those whose picture column lies inside it.
     auto Column = [&](int x) {
-        return static_cast<int>((static_cast<long long>(x) * g.dst.w + g.nW - 1) / g.nW);
+        return static_cast<int>((static_cast<long long>(x) * g.dst.w + gScreens.nW - 1) /
+                                gScreens.nW);
     };
     g.rects.clear();
     BYTE* apRows[64];
@@ -320,8 +304,8 @@ void Present() {
             for (int i = 0; i < nRows; ++i)
                 apRows[i] =
                     static_cast<BYTE*>(s->pixels) + (g.dst.y + y + i) * s->pitch + g.dst.x * nBpp;
-            const BYTE* pSrc = &vis[sy * g.nW];
-            if (nBpp == 4 && g.dst.w % g.nW == 0) {
+            const BYTE* pSrc = &vis[sy * gScreens.nW];
+            if (nBpp == 4 && g.dst.w % gScreens.nW == 0) {
                 ScaleRows32(apRows, nRows, pSrc, aPal, x0, x1);
             } else {
                 if (nBpp == 4)
@@ -352,12 +336,12 @@ void Present() {
     if (g.shownPixels.size() != vis.size()) {
         g.shownPixels = vis;
     } else {
-        for (int y = 0; y < g.nH; ++y)
+        for (int y = 0; y < gScreens.nH; ++y)
             if (g.spanFrom[y] < g.spanTo[y])
-                memcpy(&g.shownPixels[y * g.nW + g.spanFrom[y]], &vis[y * g.nW + g.spanFrom[y]],
-                       g.spanTo[y] - g.spanFrom[y]);
+                memcpy(&g.shownPixels[y * gScreens.nW + g.spanFrom[y]],
+                       &vis[y * gScreens.nW + g.spanFrom[y]], g.spanTo[y] - g.spanFrom[y]);
     }
-    memcpy(g.aShownPal, g.aShown, sizeof(g.aShown));
+    memcpy(g.aShownPal, gScreens.aShown, sizeof(gScreens.aShown));
 }
 
 bool CountsFocus() {
@@ -402,8 +386,8 @@ void ToggleFullscreen() {
 }
 
 void LoseSurface() {
-    if (CountsFocus() && !g.chain.empty())
-        g.bLosePending = true;
+    if (CountsFocus() && !gScreens.order.empty())
+        gScreens.bLosePending = true;
 }
 
 } // namespace sdlbackend
@@ -419,37 +403,23 @@ void BackendSetIcon(const char* pszName) {
     ApplyIcon();
 }
 
+void BackendShownChanged() {
+    g.bDirty = true;
+}
+void BackendFlipped() {
+    Present();
+}
+void BackendRestored() {
+    sdlbackend::Redraw();
+}
+
 int InitDDraw(HWND, int nWidth, int nHeight, int, int nBackScreens) {
     if (nWidth <= 0 || nHeight <= 0 || nBackScreens < 1)
         return 0;
     if (!EnsureWindow())
         return 0;
-    if (g.pShownPal)
-        g.pShownPal->Release();
-    g.pShownPal = nullptr;
-    memset(g.aShown, 0, sizeof(g.aShown));
-    g.nW = nWidth;
-    g.nH = nHeight;
-    g.screens.assign(nBackScreens + 1, std::vector<BYTE>(nWidth * nHeight, 0));
-    g.chain.clear();
-    for (int i = 0; i <= nBackScreens; ++i)
-        g.chain.push_back(i);
-    g.bLosePending = false;
-    for (CBMPSCR* p : {&gScrV, &gScrA}) {
-        p->nW = nWidth;
-        p->nH = nHeight;
-        p->nPitch = nWidth;
-        p->ppLine = nullptr;
-        p->nLock = 0;
-    }
-    gScrV.nScreen = 0;
-    gScrA.nScreen = 1;
-    gaRowsA.assign(nHeight, nullptr);
-    gaRowsV.assign(nHeight, nullptr);
-    CBmpScrA = &gScrA;
-    CBmpScrV = &gScrV;
-    lpDDS1 = &gSurface;
-    lpDD = &gDraw;
+    if (!CreateScreens(nWidth, nHeight, nBackScreens))
+        return 0;
     sdlbackend::RecordDisplay(nWidth, nHeight);
     SetWindowMode(!sdlbackend::Settings().bWindowed);
     SDL_ShowWindow(g.pWin);
@@ -460,89 +430,6 @@ int InitDDraw(HWND, int nWidth, int nHeight, int, int nBackScreens) {
 }
 
 void CloseDDraw() {
-    if (g.pShownPal)
-        g.pShownPal->Release();
-    g.pShownPal = nullptr;
-    g.screens.clear();
-    g.chain.clear();
-    g.nW = g.nH = 0;
-    g.bLosePending = false;
+    DestroyScreens();
     g.shownPixels.clear();
-    memset(g.aShown, 0, sizeof(g.aShown));
-    for (CBMPSCR* p : {&gScrA, &gScrV}) {
-        p->ppLine = nullptr;
-        p->nLock = 0;
-    }
-    CBmpScrA = CBmpScrV = nullptr;
-    lpDDS1 = nullptr;
-    lpDD = nullptr;
-}
-
-int CBMPSCR::Lock() {
-    if (g.chain.empty() || nScreen >= static_cast<int>(g.chain.size()))
-        return 0;
-    std::vector<BYTE*>& rows = (this == &gScrA) ? gaRowsA : gaRowsV;
-    BYTE* p = g.screens[g.chain[nScreen]].data();
-    for (int y = 0; y < nH; ++y)
-        rows[y] = p + y * nPitch;
-    ppLine = rows.data();
-    ++nLock;
-    return 1;
-}
-
-int CBMPSCR::Unlock() {
-    if (nLock > 0)
-        --nLock;
-    // The rows belong to the display, never to the bitmap part of the screen object.
-    if (nLock == 0)
-        ppLine = nullptr;
-    if (nScreen == 0)
-        g.bDirty = true;
-    return 1;
-}
-
-int Flip() {
-    if (g.chain.size() < 2)
-        return 0;
-    int nFront = g.chain.front();
-    g.chain.erase(g.chain.begin());
-    g.chain.push_back(nFront);
-    Present();
-    return 1;
-}
-
-int SetPalette(CDDPALETTE* pPal) {
-    if (!pPal)
-        return 0;
-    pPal->AddRef();
-    if (g.pShownPal)
-        g.pShownPal->Release();
-    g.pShownPal = pPal;
-    memcpy(g.aShown, pPal->aEntry, sizeof(g.aShown));
-    g.bDirty = true;
-    return 1;
-}
-
-LONG CDDSURFACE::IsLost() {
-    if (g.bLosePending) {
-        g.bLosePending = false;
-        return DDERR_SURFACELOST;
-    }
-    return DD_OK;
-}
-
-LONG CDDSURFACE::Restore() {
-    sdlbackend::Redraw();
-    return DD_OK;
-}
-
-LONG CDDPALETTE::SetEntries(DWORD, DWORD dwBase, DWORD dwCount, const PALENTRY* pEntries) {
-    if (!pEntries || dwBase > 256 || dwCount > 256 - dwBase)
-        return -1;
-    memcpy(aEntry + dwBase, pEntries, dwCount * sizeof(PALENTRY));
-    if (g.pShownPal == this) {
-        memcpy(g.aShown, aEntry, sizeof(g.aShown));
-        g.bDirty = true;
-    }
-    return DD_OK;
 }
