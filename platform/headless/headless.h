@@ -1,6 +1,7 @@
 // Control of the headless backend, for the headless runner and the tests.
 #pragma once
 
+#include "../keyscript.h"
 #include "../types.h"
 
 #include <functional>
@@ -9,15 +10,8 @@
 
 namespace headless {
 
-struct KeyChange {
-    int nFrame; // worked frame from whose key read on the change holds
-    int nCode;  // scan code
-    bool bDown; // held or let go
-};
-
-// Parses an input script ("120 +DIK_RETURN", "135 -DIK_RETURN", '#' comments). On error returns
-// false with a message naming the line.
-bool ParseInput(const std::string& sText, std::vector<KeyChange>& out, std::string& sError);
+// Key changes by worked frame, as key scripts give them (platform/keyscript.h).
+using KeyChange = KEYCHANGE;
 
 // Back to a fresh machine: clock at nClock, no keys, no screens, no events, empty queue.
 void Reset(DWORD nClock);

@@ -97,44 +97,6 @@ void Reset(DWORD nClock) {
     gState.fnEventSink = nullptr;
 }
 
-bool ParseInput(const std::string& sText, std::vector<KeyChange>& out, std::string& sError) {
-    std::istringstream in(sText);
-    std::string sLine;
-    int nLine = 0;
-    out.clear();
-    while (std::getline(in, sLine)) {
-        ++nLine;
-        size_t nHash = sLine.find('#');
-        if (nHash != std::string::npos)
-            sLine.resize(nHash);
-        std::istringstream ls(sLine);
-        std::string sFrame, sKey, sRest;
-        if (!(ls >> sFrame))
-            continue;
-        char* pEnd = nullptr;
-        long nFrame = strtol(sFrame.c_str(), &pEnd, 10);
-        if (*pEnd || nFrame < 1 || nFrame > 100000000) {
-            sError = "line " + std::to_string(nLine) + ": bad frame number '" + sFrame + "'";
-            return false;
-        }
-        if (!(ls >> sKey) || sKey.size() < 2 || (sKey[0] != '+' && sKey[0] != '-')) {
-            sError = "line " + std::to_string(nLine) + ": expected +KEY or -KEY after the frame";
-            return false;
-        }
-        int nCode = KeyCodeByName(sKey.c_str() + 1);
-        if (nCode < 0) {
-            sError = "line " + std::to_string(nLine) + ": unknown key '" + sKey.substr(1) + "'";
-            return false;
-        }
-        if (ls >> sRest) {
-            sError = "line " + std::to_string(nLine) + ": unexpected '" + sRest + "'";
-            return false;
-        }
-        out.push_back({static_cast<int>(nFrame), nCode, sKey[0] == '+'});
-    }
-    return true;
-}
-
 uint32_t Hash(const void* p, size_t n, uint32_t h) {
     const BYTE* b = static_cast<const BYTE*>(p);
     for (size_t i = 0; i < n; ++i) {

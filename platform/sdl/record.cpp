@@ -2,9 +2,9 @@
 // format: one key change a line, keyed by worked frame, with the clock's first reading (the
 // random seed) and the number of worked frames as comments.
 #include "../keyboard.h"
+#include "../keyscript.h"
 #include "state.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +16,6 @@
 
 namespace {
 
-struct CHANGE {
-    int nFrame;
-    int nCode;
-    bool bDown;
-};
-
 // Recording: written as it goes beside the final name, so a crash leaves the ".part" file for a
 // bug report, and moved into place when the program ends.
 FILE* gpRecord = nullptr;
@@ -31,7 +25,7 @@ bool gbAtExit = false;
 // Replay.
 bool gbReplayLoaded = false;
 bool gbReplaying = false;
-std::vector<CHANGE> gaReplay;
+std::vector<KEYCHANGE> gaReplay;
 size_t gnReplayNext = 0;
 bool gbReplaySeed = false;
 DWORD gnReplaySeed = 0;
@@ -42,18 +36,6 @@ int gnReplayFrames = 0;
     exit(2);
 }
 
-// "# seed N" and "# frames N" carry what a replay needs besides the keys.
-bool CommentNumber(const std::string& sComment, const char* pszKey, long long& nOut) {
-    std::istringstream in(sComment);
-    std::string sKey;
-    long long n = 0;
-    std::string sRest;
-    if (!(in >> sKey) || sKey != pszKey || !(in >> n) || (in >> sRest))
-        return false;
-    nOut = n;
-    return true;
-}
-
 void LoadReplay() {
     gbReplayLoaded = true;
     const std::string& sFile = sdlbackend::Settings().sReplay;
@@ -62,47 +44,16 @@ void LoadReplay() {
     std::ifstream in(sFile, std::ios::binary);
     if (!in)
         Fail(sFile, std::string("cannot read the replay: ") + strerror(errno));
-    std::string sLine;
-    int nLine = 0;
-    while (std::getline(in, sLine)) {
-        ++nLine;
-        std::string sWhere = "line " + std::to_string(nLine) + ": ";
-        size_t nHash = sLine.find('#');
-        if (nHash != std::string::npos) {
-            long long n = 0;
-            std::string sComment = sLine.substr(nHash + 1);
-            if (CommentNumber(sComment, "seed", n)) {
-                if (n < 0 || n > 0xFFFFFFFFLL)
-                    Fail(sFile, sWhere + "seed " + std::to_string(n) + " is not 0 to 4294967295");
-                gbReplaySeed = true;
-                gnReplaySeed = static_cast<DWORD>(n);
-            } else if (CommentNumber(sComment, "frames", n)) {
-                if (n < 1 || n > 100000000)
-                    Fail(sFile, sWhere + "frames " + std::to_string(n) + " is not 1 to 100000000");
-                gnReplayFrames = static_cast<int>(n);
-            }
-            sLine.resize(nHash);
-        }
-        std::istringstream ls(sLine);
-        std::string sFrame, sKey, sRest;
-        if (!(ls >> sFrame))
-            continue;
-        char* pEnd = nullptr;
-        long nFrame = strtol(sFrame.c_str(), &pEnd, 10);
-        if (*pEnd || nFrame < 1 || nFrame > 100000000)
-            Fail(sFile, sWhere + "bad frame number '" + sFrame + "'");
-        if (!(ls >> sKey) || sKey.size() < 2 || (sKey[0] != '+' && sKey[0] != '-'))
-            Fail(sFile, sWhere + "expected +KEY or -KEY after the frame");
-        int nCode = KeyCodeByName(sKey.c_str() + 1);
-        if (nCode < 0)
-            Fail(sFile, sWhere + "unknown key '" + sKey.substr(1) + "'");
-        if (ls >> sRest)
-            Fail(sFile, sWhere + "unexpected '" + sRest + "'");
-        gaReplay.push_back({static_cast<int>(nFrame), nCode, sKey[0] == '+'});
-    }
-    // Changes of one frame keep their order; frames may come in any order, as in the runner.
-    std::stable_sort(gaReplay.begin(), gaReplay.end(),
-                     [](const CHANGE& a, const CHANGE& b) { return a.nFrame < b.nFrame; });
+    std::stringstream ss;
+    ss << in.rdbuf();
+    KEYSCRIPT script;
+    std::string sError;
+    if (!ParseKeyScript(ss.str(), script, sError))
+        Fail(sFile, sError);
+    gaReplay = script.changes;
+    gbReplaySeed = script.bSeed;
+    gnReplaySeed = script.nSeed;
+    gnReplayFrames = script.nFrames;
     gbReplaying = true;
 }
 
@@ -184,7 +135,7 @@ bool ReplaySeed(DWORD& nSeed) {
 void ReplayKeys(int nFrame, BYTE* pabHeld) {
     EnsureReplay();
     while (gnReplayNext < gaReplay.size() && gaReplay[gnReplayNext].nFrame <= nFrame) {
-        const CHANGE& c = gaReplay[gnReplayNext++];
+        const KEYCHANGE& c = gaReplay[gnReplayNext++];
         if (c.nCode >= 0 && c.nCode < 256)
             pabHeld[c.nCode] = c.bDown ? 0x80 : 0;
     }

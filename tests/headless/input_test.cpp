@@ -4,20 +4,40 @@ namespace {
 
 using InputTest = HeadlessTest;
 
-TEST_F(InputTest, ParsesChangesCommentsAndBothKeyNameForms) {
-    std::vector<headless::KeyChange> v;
+TEST_F(InputTest, ParsesChangesCommentsAndBothKeyNameFormsInFrameOrder) {
+    KEYSCRIPT ks;
     std::string sError;
-    ASSERT_TRUE(headless::ParseInput("# start\n120 +DIK_RETURN\n\n135 -RETURN  # let go\n"
-                                     "  7 +DIK_LEFT\n",
-                                     v, sError))
+    ASSERT_TRUE(ParseKeyScript("# start\n120 +DIK_RETURN\n\n135 -RETURN  # let go\n"
+                               "  7 +DIK_LEFT\n120 +DIK_SPACE\n",
+                               ks, sError))
         << sError;
-    ASSERT_EQ(v.size(), 3u);
-    EXPECT_EQ(v[0].nFrame, 120);
-    EXPECT_EQ(v[0].nCode, DIK_RETURN);
-    EXPECT_TRUE(v[0].bDown);
-    EXPECT_EQ(v[1].nCode, DIK_RETURN);
-    EXPECT_FALSE(v[1].bDown);
-    EXPECT_EQ(v[2].nCode, DIK_LEFT);
+    const auto& v = ks.changes;
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0].nFrame, 7);
+    EXPECT_EQ(v[0].nCode, DIK_LEFT);
+    EXPECT_EQ(v[1].nFrame, 120);
+    EXPECT_EQ(v[1].nCode, DIK_RETURN) << "changes of one frame keep their order";
+    EXPECT_TRUE(v[1].bDown);
+    EXPECT_EQ(v[2].nCode, DIK_SPACE);
+    EXPECT_EQ(v[3].nCode, DIK_RETURN);
+    EXPECT_FALSE(v[3].bDown);
+    EXPECT_FALSE(ks.bSeed);
+    EXPECT_EQ(ks.nFrames, 0);
+}
+
+TEST_F(InputTest, RecordingCommentsCarryTheSeedAndTheLength) {
+    KEYSCRIPT ks;
+    std::string sError;
+    ASSERT_TRUE(
+        ParseKeyScript("# seed 4294967295\n# frames 300\n# seedling 5\n10 +DIK_A\n", ks, sError))
+        << sError;
+    EXPECT_TRUE(ks.bSeed);
+    EXPECT_EQ(ks.nSeed, 4294967295u);
+    EXPECT_EQ(ks.nFrames, 300);
+    EXPECT_FALSE(ParseKeyScript("# seed 4294967296\n", ks, sError));
+    EXPECT_EQ(sError, "line 1: seed 4294967296 is not 0 to 4294967295");
+    EXPECT_FALSE(ParseKeyScript("\n# frames 0\n", ks, sError));
+    EXPECT_EQ(sError, "line 2: frames 0 is not 1 to 100000000");
 }
 
 TEST_F(InputTest, RejectsBadLinesNamingTheLine) {
@@ -33,9 +53,9 @@ TEST_F(InputTest, RejectsBadLinesNamingTheLine) {
         {"5 +DIK_A extra\n", "line 1: unexpected 'extra'"},
     };
     for (const auto& c : aCases) {
-        std::vector<headless::KeyChange> v;
+        KEYSCRIPT ks;
         std::string sError;
-        EXPECT_FALSE(headless::ParseInput(c.pszText, v, sError)) << c.pszText;
+        EXPECT_FALSE(ParseKeyScript(c.pszText, ks, sError)) << c.pszText;
         EXPECT_EQ(sError, c.pszMessage);
     }
 }

@@ -31,6 +31,8 @@ struct Options {
     std::string sInput;
     long nFrames = 0;
     long nSeed = 1000;
+    bool bSeedGiven = false;
+    bool bFramesGiven = false;
     std::string sState;
     std::string sEvents;
     std::string sShots;
@@ -80,9 +82,11 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (a == "--frames") {
             if (!ParseNumber("--frames", v, 1, 100000000, o.nFrames))
                 return false;
+            o.bFramesGiven = true;
         } else if (a == "--seed") {
             if (!ParseNumber("--seed", v, 0, 4294967295L, o.nSeed))
                 return false;
+            o.bSeedGiven = true;
         } else if (a == "--state")
             o.sState = v;
         else if (a == "--events")
@@ -163,7 +167,7 @@ int RunHeadless(int argc, char** argv) {
     o.sEvents = Absolute(o.sEvents);
     o.sShots = Absolute(o.sShots);
 
-    std::vector<headless::KeyChange> input;
+    KEYSCRIPT input;
     if (!o.sInput.empty()) {
         std::ifstream in(o.sInput, std::ios::binary);
         if (!in) {
@@ -173,7 +177,7 @@ int RunHeadless(int argc, char** argv) {
         std::stringstream ss;
         ss << in.rdbuf();
         std::string sError;
-        if (!headless::ParseInput(ss.str(), input, sError)) {
+        if (!ParseKeyScript(ss.str(), input, sError)) {
             fprintf(stderr, "quillobar-headless: %s: %s\n", o.sInput.c_str(), sError.c_str());
             return 2;
         }
@@ -196,8 +200,13 @@ int RunHeadless(int argc, char** argv) {
     }
 
     gpProfile = o.sProfile == "320" ? &gProfile320 : &gProfile640;
+    // A recording carries its seed and length; the flags win when both are given.
+    if (input.bSeed && !o.bSeedGiven)
+        o.nSeed = input.nSeed;
+    if (input.nFrames && !o.bFramesGiven)
+        o.nFrames = input.nFrames;
     headless::Reset(static_cast<DWORD>(o.nSeed));
-    headless::SetInput(input);
+    headless::SetInput(input.changes);
     headless::SetFrameLimit(static_cast<int>(o.nFrames));
     headless::SetEventSink([&](const std::string& s) { events.Line(s); });
     bool bShotFailed = false;
