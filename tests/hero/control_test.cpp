@@ -8,7 +8,7 @@ using HeroControlTest = HeroTest;
 
 struct MOVECASE {
     int x, y;
-    std::initializer_list<int> keys;
+    std::vector<int> keys;
     int nX, nY, r;
 };
 const MOVECASE kaMove[] = {
@@ -126,7 +126,7 @@ TEST_F(HeroControlTest, GuardWaitsForASpecialToEnd) {
 }
 
 struct MPCASE {
-    std::initializer_list<int> keys;
+    std::vector<int> keys;
     int nHp, nMp, nGp; // before
     int nHpAfter, nMpAfter, nGpAfter;
 };

@@ -171,10 +171,10 @@ class HeroTest : public HeadlessTest {
     }
 
     // Holds exactly the keys given (every other key let go).
-    void Keys(std::initializer_list<int> keys) {
+    void Keys(const std::vector<int>& keys) {
         for (int k : aHeld)
             headless::HoldKey(k, false);
-        aHeld.assign(keys.begin(), keys.end());
+        aHeld = keys;
         for (int k : aHeld)
             headless::HoldKey(k, true);
     }
