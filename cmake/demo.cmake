@@ -21,7 +21,7 @@ endif()
 add_executable(demo_art
   ${DEMO_SOURCE_DIR}/gen/art_main.cpp ${DEMO_SOURCE_DIR}/gen/art_screens.cpp
   ${DEMO_SOURCE_DIR}/gen/art_stage.cpp ${DEMO_SOURCE_DIR}/gen/art_status.cpp
-  ${DEMO_SOURCE_DIR}/gen/art_dialog.cpp
+  ${DEMO_SOURCE_DIR}/gen/art_dialog.cpp ${DEMO_SOURCE_DIR}/gen/art_actors.cpp
   ${DEMO_SOURCE_DIR}/gen/glyphs.cpp ${DEMO_SOURCE_DIR}/gen/paint.cpp
   ${PROJECT_SOURCE_DIR}/tools/png.cpp)
 target_include_directories(demo_art PRIVATE ${PROJECT_SOURCE_DIR})

@@ -33,6 +33,8 @@ void PaintTitle(const std::string& sOut, const UNIFONT& font);
 void PaintGameOver(const std::string& sOut, const UNIFONT& font);
 void PaintStatus(const std::string& sOut, const PALETTE& stagePal, const SHARED& sh);
 void PaintShots(const std::string& sOut, const PALETTE& stagePal, const SHARED& sh);
+// The hero's poses (folder hero) and the enemies' (folder enemy), in the shared colours.
+void PaintActors(const std::string& sOut, const PALETTE& stagePal, const SHARED& sh);
 // Stage n (1, 2, 3): its colour map swatch, layer pictures and placed sprites. Returns the
 // stage's palette (stage 1's is the one the status pictures are written with).
 PALETTE PaintStage(const std::string& sOut, int nStage, SHARED& sh);

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         // The shared colours have the same indices in every stage's palette.
         demo::PaintStatus(sOut, stage1, shared);
         demo::PaintShots(sOut, stage1, shared);
+        demo::PaintActors(sOut, stage1, shared);
         demo::PaintDialog(sOut, stage1);
     } catch (const std::exception& e) {
         fprintf(stderr, "demo_art: error: %s\n", e.what());

@@ -53,6 +53,9 @@ struct FRAME {
     long nFrame, bPlay, bScreen, bStageEnd, nStageNo, nPalette, nScreen, bShake;
     std::string sStage;
     long bScene, nDlgPos;
+    bool bHero;
+    long nHeroX, nHeroY, nHeroHp, nEnemies;
+    std::vector<long> enemyDefs; // the definition slot of each live enemy
 };
 
 struct DEMORUN {
@@ -67,10 +70,21 @@ const char kStartKeys[] = "100 +DIK_RETURN\n"
                           "400 +DIK_RETURN\n"
                           "410 -DIK_RETURN\n";
 
+// The live enemies' definition slots in one state line.
+std::vector<long> EnemyDefs(const std::string& sLine) {
+    std::vector<long> a;
+    size_t n = sLine.find("\"enemies\":[");
+    size_t nEnd = sLine.find(']', n);
+    for (size_t k = sLine.find("\"def\":", n); n != std::string::npos && k < nEnd;
+         k = sLine.find("\"def\":", k + 1))
+        a.push_back(strtol(sLine.c_str() + k + 6, nullptr, 10));
+    return a;
+}
+
 DEMORUN RunDemo(const TempDir& dir, int nFrames, const std::string& sProfile,
                 const std::string& sShots = {}, int nShotEvery = 1,
-                const std::string& sData = kData) {
-    dir.Write("keys.txt", kStartKeys);
+                const std::string& sData = kData, const std::string& sMoreKeys = {}) {
+    dir.Write("keys.txt", kStartKeys + sMoreKeys);
     std::vector<std::string> args = {"--data",    sData,
                                      "--profile", sProfile,
                                      "--input",   dir / "keys.txt",
@@ -84,10 +98,14 @@ DEMORUN RunDemo(const TempDir& dir, int nFrames, const std::string& sProfile,
     DEMORUN run;
     run.result = RunProgram(QUILL_HEADLESS_BIN, args);
     for (const auto& s : ReadLines(dir / "state.json"))
-        run.frames.push_back(
-            {Number(s, "frame"), Number(s, "bPlay"), Number(s, "bScreen"), Number(s, "bStageEnd"),
-             Number(s, "nStageNo"), Number(s, "paletteHash"), Number(s, "screenHash"),
-             Number(s, "bShake"), Text(s, "stage"), Number(s, "bScene"), Number(s, "nDlgPos")});
+        run.frames.push_back({Number(s, "frame"), Number(s, "bPlay"), Number(s, "bScreen"),
+                              Number(s, "bStageEnd"), Number(s, "nStageNo"),
+                              Number(s, "paletteHash"), Number(s, "screenHash"),
+                              Number(s, "bShake"), Text(s, "stage"), Number(s, "bScene"),
+                              Number(s, "nDlgPos"), s.find("\"hero\":{") != std::string::npos,
+                              Number(s, "nX"), Number(s, "nY"), Number(s, "nHp"), 0, EnemyDefs(s)});
+    for (auto& f : run.frames)
+        f.nEnemies = static_cast<long>(f.enemyDefs.size());
     run.events = ReadLines(dir / "events.json");
     return run;
 }
@@ -243,6 +261,37 @@ TEST(DemoScenery, TheTreesAndTheGroundScrollAtTheirOwnSpeeds) {
     EXPECT_GT(nTreesShare, 0.8);
     EXPECT_EQ(nGround, 2 * nEvery) << "the ground moves two pixels a frame";
     EXPECT_GT(nGroundShare, 0.8);
+}
+
+// Zanbel is on stage from the first frame of play at the place the stage gives him, and the
+// arrow keys and the numeric keypad move him at his speed.
+TEST(DemoHero, StandsWhereTheStagePutsHimAndWalksWithTheArrowKeys) {
+    TempDir dir;
+    const char kWalk[] = "1300 +DIK_RIGHT\n"
+                         "1320 -DIK_RIGHT\n"
+                         "1340 +DIK_NUMPAD2\n"
+                         "1350 -DIK_NUMPAD2\n"
+                         "1360 +DIK_LEFT\n"
+                         "1365 -DIK_LEFT\n";
+    DEMORUN run = RunDemo(dir, 1400, "640", {}, 1, kData, kWalk);
+    ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
+    EXPECT_FALSE(Troubled(run));
+    long nPlay = FirstPlayFrame(run);
+    ASSERT_GT(nPlay, 0);
+    ASSERT_GT(DialogueOver(run, nPlay), 0);
+    ASSERT_LT(DialogueOver(run, nPlay), 1300) << "the walk must begin after the dialogue";
+    const FRAME& first = run.frames[nPlay - 1];
+    ASSERT_TRUE(first.bHero);
+    EXPECT_EQ(first.nHeroX, 40);
+    EXPECT_EQ(first.nHeroY, 90);
+    EXPECT_EQ(first.nHeroHp, 300);
+    auto At = [&](long n) { return run.frames[n - 1]; };
+    // Keys are read in the frame they change; the state is taken after each frame.
+    EXPECT_EQ(At(1299).nHeroX, 40) << "standing until the key";
+    EXPECT_EQ(At(1319).nHeroX - At(1299).nHeroX, 20 * 3) << "three pixels a frame to the right";
+    EXPECT_EQ(At(1339).nHeroX, At(1319).nHeroX) << "still once the key is let go";
+    EXPECT_EQ(At(1349).nHeroY - At(1339).nHeroY, 10 * 3) << "down with the keypad's 2";
+    EXPECT_EQ(At(1364).nHeroX - At(1359).nHeroX, -5 * 3) << "back to the left";
 }
 
 // Waves come every 61 play frames; the stages ask for their end in wave 35, and the end-phase
