@@ -63,6 +63,7 @@ TEST_F(HeroAttackTest, PressesChainTheComboAndEachSwingFires) {
     std::vector<int> poses;
     std::vector<int> pcts;
     std::vector<SHOTSEEN> shots;
+    pHero->nMissile = 40; // large enough for every percentage to show
     for (int nPress = 0; nPress < 5; ++nPress) {
         Keys({DIK_LCONTROL});
         Frame();
@@ -75,11 +76,11 @@ TEST_F(HeroAttackTest, PressesChainTheComboAndEachSwingFires) {
     }
     EXPECT_EQ(poses, (std::vector<int>{5, 6, 7, 6, 7}));
     EXPECT_EQ(pcts, (std::vector<int>{100, 100, 110, 120, 110}));
-    EXPECT_EQ(shots, (std::vector<SHOTSEEN>{{21, 10, 1, 100, 0},
-                                            {21, 10, 1, 100, 0},
-                                            {22, 12, 1, 100, 0},
-                                            {21, 15, 1, 100, 0},
-                                            {22, 12, 1, 100, 0}}));
+    EXPECT_EQ(shots, (std::vector<SHOTSEEN>{{21, 40, 1, 100, 0},
+                                            {21, 40, 1, 100, 0},
+                                            {22, 50, 1, 100, 0},
+                                            {21, 60, 1, 100, 0},
+                                            {22, 50, 1, 100, 0}}));
 }
 
 TEST_F(HeroAttackTest, EarlyPressWaitsAndChainsNearTheEndOfTheSwing) {
