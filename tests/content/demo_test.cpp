@@ -294,8 +294,8 @@ TEST(DemoHero, StandsWhereTheStagePutsHimAndWalksWithTheArrowKeys) {
     EXPECT_EQ(At(1364).nHeroX - At(1359).nHeroX, -5 * 3) << "back to the left";
 }
 
-// Waves come every 61 play frames; the stages ask for their end in wave 35, and the end-phase
-// waves 0, 1, 2 follow at the same pace.
+// Waves come every 61 play frames; the first two stages ask for their end in wave 35, the last
+// ends when its boss leaves, and the end-phase waves 0, 1, 2 follow at the same pace.
 constexpr long kWaveFrames = 61;
 
 TEST(DemoDialogue, TheOpeningSceneFreezesPlayAndReturnCutsItShort) {
@@ -360,6 +360,37 @@ TEST(DemoStages, TheFirstStageEndsAfterItsLastWaveAndOpensTheTally) {
     EXPECT_EQ(run.frames[nTally - 1].bPlay, 0);
 }
 
+// Stage 1's waves: nothing comes before wave 1, bats fly from wave 1 and slimes crawl from
+// wave 7, each appearing past the right edge and staying alive until they leave or fall.
+TEST(DemoEnemies, TheFirstStageSendsBatsAndThenSlimesInItsWaves) {
+    TempDir dir;
+    DEMORUN run = RunDemo(dir, 2400, "640");
+    ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
+    EXPECT_FALSE(Troubled(run));
+    long nPlay = FirstPlayFrame(run);
+    ASSERT_GT(nPlay, 0);
+    long nFirst[2] = {-1, -1}, nMost = 0;
+    for (const auto& f : run.frames) {
+        nMost = std::max(nMost, f.nEnemies);
+        for (long d : f.enemyDefs) {
+            ASSERT_TRUE(d == 0 || d == 1) << "frame " << f.nFrame << ": definition " << d;
+            if (nFirst[d] < 0)
+                nFirst[d] = f.nFrame;
+        }
+    }
+    ASSERT_GT(nFirst[0], 0) << "no bat came";
+    ASSERT_GT(nFirst[1], 0) << "no slime came";
+    long nFrozen = SceneFrames(run, nFirst[0]);
+    EXPECT_NEAR(nFirst[0] - nPlay - nFrozen, 2 * kWaveFrames, 2) << "bats in wave 1";
+    EXPECT_NEAR(nFirst[1] - nFirst[0], 6 * kWaveFrames, 2) << "slimes in wave 7";
+    EXPECT_GE(nMost, 3) << "a whole group is on stage at once";
+    for (const auto& f : run.frames) {
+        if (f.bPlay) {
+            EXPECT_TRUE(f.bHero) << "frame " << f.nFrame;
+        }
+    }
+}
+
 TEST(DemoStages, TheLastStageShakesFadesOutWithItsMusicAndEndsTheGame) {
     // The demo's own sources with the stage list cut down to the last stage.
     TempDir dir;
@@ -397,8 +428,25 @@ TEST(DemoStages, TheLastStageShakesFadesOutWithItsMusicAndEndsTheGame) {
             nShake = f.nFrame;
     ASSERT_GT(nShake, 0) << "the rumble never came";
     EXPECT_NEAR(nShake - nPlay, 15 * kWaveFrames, 2) << "in wave 14";
+    // The fire spirit (definition 2) comes in wave 20 and stays till it rises out of its
+    // bounds; the frame after it is gone, the end phase has begun.
+    long nBossFirst = -1, nBossLast = -1, nEndPhase = -1;
+    for (const auto& f : run.frames) {
+        bool bBoss = std::count(f.enemyDefs.begin(), f.enemyDefs.end(), 2) > 0;
+        EXPECT_LE(std::count(f.enemyDefs.begin(), f.enemyDefs.end(), 2), 1) << f.nFrame;
+        if (bBoss && nBossFirst < 0)
+            nBossFirst = f.nFrame;
+        if (bBoss)
+            nBossLast = f.nFrame;
+        if (nEndPhase < 0 && f.bStageEnd != 0)
+            nEndPhase = f.nFrame;
+    }
+    ASSERT_GT(nBossFirst, 0) << "the boss never came";
+    EXPECT_NEAR(nBossFirst - nPlay, 21 * kWaveFrames, 2) << "in wave 20";
+    EXPECT_GT(nBossLast - nBossFirst, 5 * kWaveFrames) << "the boss fights a while";
+    EXPECT_EQ(nEndPhase, nBossLast + 1) << "the boss's leaving ends the stage";
     // The end: the end-phase waves 0 (fade and silence) and 2 (the end of the game).
-    EXPECT_NEAR(last.nFrame - nPlay, (36 + 3) * kWaveFrames, 3);
+    EXPECT_NEAR(last.nFrame - nEndPhase, 3 * kWaveFrames, 3);
     EXPECT_NE(run.frames[last.nFrame - 2].nPalette, run.frames[last.nFrame - 60].nPalette)
         << "the picture fades out";
 }

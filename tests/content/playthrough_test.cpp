@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -43,7 +44,16 @@ std::string Text(const std::string& sLine, const std::string& sKey) {
 struct FRAME {
     long nFrame, bPlay, bScreen, bStageEnd, nStageNo;
     std::string sStage;
+    bool bHero;
+    long nEnemies, nHeroHp;
 };
+
+long Count(const std::string& s, const std::string& sWhat) {
+    long n = 0;
+    for (size_t k = s.find(sWhat); k != std::string::npos; k = s.find(sWhat, k + 1))
+        ++n;
+    return n;
+}
 
 struct SONG {
     long nFrame;
@@ -67,7 +77,9 @@ PLAYTHROUGH Play(const TempDir& dir, const std::string& sData, const std::string
                                         "--state", dir / "s.json", "--events", dir / "e.json"});
     for (const auto& s : ReadLines(dir / "s.json"))
         run.frames.push_back({Number(s, "frame"), Number(s, "bPlay"), Number(s, "bScreen"),
-                              Number(s, "bStageEnd"), Number(s, "nStageNo"), Text(s, "stage")});
+                              Number(s, "bStageEnd"), Number(s, "nStageNo"), Text(s, "stage"),
+                              s.find("\"hero\":{") != std::string::npos, Count(s, "\"slot\":"),
+                              Number(s, "nHp")});
     for (const auto& e : ReadLines(dir / "e.json")) {
         std::string sEvent = Text(e, "event");
         if (sEvent == "music")
@@ -131,6 +143,20 @@ TEST_P(Playthrough, EveryStageIsPlayedAndTheTalliesLeadIntoTheNextUntilTheGameEn
         if (i > 0) {
             EXPECT_EQ(s.nFirst, spans[i - 1].nLast + 1) << "span " << i << " follows at once";
         }
+    }
+    // Zanbel plays every frame of every stage and survives the journey standing still, and every
+    // stage sends enemies at him.
+    for (const SPAN& s : spans) {
+        if (s.bTally)
+            continue;
+        long nMost = 0;
+        for (long n = s.nFirst; n <= s.nLast; ++n) {
+            const FRAME& f = run.frames[n - 1];
+            ASSERT_TRUE(f.bHero) << "frame " << n;
+            EXPECT_GT(f.nHeroHp, 0) << "frame " << n;
+            nMost = std::max(nMost, f.nEnemies);
+        }
+        EXPECT_GT(nMost, 0) << "no enemies in " << s.sStage;
     }
     // The state is taken after each frame, so a tally span opens with the play frame that
     // ended the stage, and the tally's last frame already shows the next stage. A tally takes
