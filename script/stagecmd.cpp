@@ -2,7 +2,10 @@
 // music, colour maps, fades, common shot pictures and the end of a stage.
 #include "../shell/game.h"
 
+#include "../enemy/enemy.h"
 #include "../hero/hero.h"
+#include "../hero/shot.h"
+#include "../sprite/ani.h"
 #include "../scenery/stage.h"
 #include "../scenery/tint.h"
 #include "../shell/random.h"
@@ -58,6 +61,35 @@ bool IsLayer(int n) {
 
 bool IsHeroSlot(int n) {
     return n == 0 || n == 1;
+}
+
+// Shots and effects show clones of the common animations, which share their frames: before the
+// common packs are replaced, every such clone goes, so none is left drawing freed frames.
+void RetireShots(CSHOT** apPool, int nCount) {
+    for (int i = 0; i < nCount; ++i) {
+        CSHOT* p = apPool[i];
+        if (!p)
+            continue;
+        if (p->pAni) {
+            p->pAni->Release();
+            delete p->pAni;
+            p->pAni = nullptr;
+        }
+        p->bHits = 0;
+    }
+}
+
+void DropCommonClones(CGAME* pGame) {
+    RetireShots(pGame->apShot, 50);
+    for (CHERO* pChar : pGame->apChar) {
+        if (!pChar)
+            continue;
+        RetireShots(pChar->apShot, HERO_SHOTS);
+        pChar->ClearFx();
+    }
+    for (CENEMY* pEnemy : pGame->apEnemy)
+        if (pEnemy)
+            pEnemy->ClearFx();
 }
 
 } // namespace
@@ -237,6 +269,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     }
     case 13: { // common shot pictures; the animation pack is not read when the sprites fail
         const char* pszSprites = pScript->ReadString();
+        DropCommonClones(this);
         if (!pPackTable || !pPackTable->OpenSpr(pszSprites)) {
             ScriptError(kszCannotReadShots, pszSprites);
             return 0;

@@ -1,4 +1,6 @@
 #include "hero/hero.h"
+#include "hero/shot.h"
+#include "sprite/ani.h"
 #include "platform/backend.h"
 #include "scenery/layer.h"
 #include "scenery/layerspr.h"
@@ -389,6 +391,36 @@ TEST_F(StageCommandTest, FadeCodeReachesTheScenery) {
         EXPECT_EQ(pGame->pStage->bFadeDone, 0) << nCode;
         EXPECT_EQ(pGame->pStage->bFadeMode, nCode < 4 ? 0 : nCode - 3) << nCode;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StageCommandTest, ReloadingTheCommonPacksRetiresEveryCloneOfTheirAnimations) {
+    ARGS packs = ARGS().Str("Shot.Tdp").Str("ShotAni.Tdp");
+    ASSERT_EQ(Run(13, packs), 1);
+    CANI* pFly = pGame->pPackTable->apAni[0];
+    ASSERT_NE(pFly, nullptr);
+    CSHOT* pEnemyShot = pGame->apShot[0];
+    CSHOT* pHeroShot = pGame->apChar[2]->apShot[3];
+    ASSERT_EQ(pEnemyShot->Fire(100, 100, 6, 10, 5, pFly, 1, 0, 0), 1);
+    ASSERT_EQ(pHeroShot->Fire(50, 60, 4, 10, 5, pFly, 2, 0, 0), 1);
+    pGame->apChar[1]->AddFx(pFly, 10, 10);
+    ASSERT_NE(pGame->apChar[1]->apFx[0], nullptr);
+
+    ASSERT_EQ(Run(13, packs), 1);
+    for (CSHOT* p : {pEnemyShot, pHeroShot}) {
+        EXPECT_EQ(p->bHits, 0);
+        EXPECT_EQ(p->pAni, nullptr);
+    }
+    EXPECT_EQ(pGame->apChar[1]->apFx[0], nullptr);
+    // Nothing is left to draw the old frames; the sanitizer build would report it otherwise.
+    pGame->pBmp->Clear(0);
+    pEnemyShot->MoveDraw(pGame->pBmp);
+    pHeroShot->MoveDraw(pGame->pBmp);
+    pGame->apChar[1]->DrawFx(pGame->pBmp);
+    EXPECT_EQ(pGame->pBmp->ppLine[100][100], 0);
 }
 
 } // namespace
