@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -509,6 +510,73 @@ TEST(DemoData, EveryFileTheEngineTheScriptsAndThePacksNameIsThere) {
     EXPECT_FALSE(sounds.empty());
     for (const auto& s : sounds)
         EXPECT_TRUE(Exists(kData + "/wave/" + s)) << s << " is named by an animation";
+}
+
+// One animation pack as `quill pack list` describes it: per animation entry its frames and the
+// number of pieces of each frame, and whether the last entry is the hit table.
+struct ANILIST {
+    std::vector<std::vector<int>> anims; // pieces per frame
+    bool bHitTableLast = false;
+    std::vector<int> emptyBoxes; // sprites whose boxes touch nothing
+};
+
+ANILIST ListAnimations(const std::string& sPack) {
+    ANILIST list;
+    RUNRESULT r = RunQuill({"pack", "list", kData + "/" + sPack});
+    EXPECT_EQ(r.nExit, 0) << sPack << ": " << r.sErr;
+    std::istringstream in(r.sOut);
+    std::string sLine;
+    bool bTable = false;
+    while (std::getline(in, sLine)) {
+        if (sLine.rfind("entry ", 0) == 0) {
+            bTable = sLine.find(": hit table ") != std::string::npos;
+            list.bHitTableLast = bTable;
+            if (sLine.find(": animation ") != std::string::npos)
+                list.anims.emplace_back();
+        } else if (sLine.rfind("  frame ", 0) == 0 && !list.anims.empty()) {
+            list.anims.back().push_back(atoi(sLine.c_str() + sLine.find(':') + 1));
+        } else if (bTable && sLine.rfind("  box ", 0) == 0) {
+            int n, l, t, rgt, b;
+            if (sscanf(sLine.c_str(), "  box %d: left %d, top %d, right %d, bottom %d", &n, &l, &t,
+                       &rgt, &b) == 5 &&
+                (rgt <= l || b <= t))
+                list.emptyBoxes.push_back(n);
+        }
+    }
+    return list;
+}
+
+// The hero's pack has an animation for every number his rules play, long enough for the frame
+// each attack fires at, and the swings and the diving cut carry the blade's piece.
+TEST(DemoData, TheHerosAnimationsCoverEveryPoseAndShotHisAttacksUse) {
+    ANILIST hero = ListAnimations("ZanbelAni.Tdp");
+    ASSERT_EQ(hero.anims.size(), 29u) << "animations 0 to 28, then the hit table";
+    EXPECT_TRUE(hero.bHitTableLast);
+    EXPECT_TRUE(hero.emptyBoxes.empty()) << "sprite " << hero.emptyBoxes.front();
+    // Animation, the frame its attack fires at (or 0).
+    const std::pair<int, int> aFire[] = {{5, 2},  {6, 2},  {7, 2},  {10, 5}, {11, 5},
+                                         {12, 5}, {14, 4}, {15, 4}, {16, 5}};
+    for (auto [nAni, nFrame] : aFire)
+        EXPECT_GT(static_cast<int>(hero.anims[nAni].size()), nFrame) << "animation " << nAni;
+    for (int nAni : {5, 6, 7, 13}) {
+        const auto& frames = hero.anims[nAni];
+        EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](int n) { return n >= 2; }))
+            << "animation " << nAni << " has no blade";
+    }
+    for (size_t i = 0; i < hero.anims.size(); ++i)
+        EXPECT_FALSE(hero.anims[i].empty()) << "animation " << i;
+}
+
+// Each enemy's pack holds the animations its definition names (idle, fire, hit, death).
+TEST(DemoData, EveryEnemyPackHoldsTheAnimationsItsDefinitionNames) {
+    const std::pair<const char*, size_t> aPack[] = {
+        {"BatAni.Tdp", 3}, {"SlimeAni.Tdp", 4}, {"BossAni.Tdp", 4}};
+    for (auto [pszPack, nAnims] : aPack) {
+        ANILIST list = ListAnimations(pszPack);
+        EXPECT_EQ(list.anims.size(), nAnims) << pszPack;
+        EXPECT_TRUE(list.bHitTableLast) << pszPack;
+        EXPECT_TRUE(list.emptyBoxes.empty()) << pszPack;
+    }
 }
 
 // A game-less test with the data folder as its working directory, reading through the
