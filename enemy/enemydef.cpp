@@ -34,9 +34,7 @@ CENEMYDEF::~CENEMYDEF() {
 }
 
 int CENEMYDEF::OpenSpr(const char* pszName) {
-    delete pSprPack;
-    pSprPack = new CTDPL;
-    return pSprPack->Open(pszName);
+    return ReopenPack(pSprPack, pszName);
 }
 
 int CENEMYDEF::OpenAni(const char* pszName) {

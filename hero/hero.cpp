@@ -87,9 +87,7 @@ CHERO::~CHERO() {
 }
 
 int CHERO::OpenSpr(const char* pszName) {
-    delete pSprPack;
-    pSprPack = new CTDPL;
-    return pSprPack->Open(pszName);
+    return ReopenPack(pSprPack, pszName);
 }
 
 int CHERO::OpenAni(const char* pszName) {

@@ -1,5 +1,6 @@
 // The scenery object: its palette bank at construction, the ten layers and their two packs.
 #include "stage.h"
+#include "../sprite/anipack.h"
 #include "layer.h"
 #include "layerspr.h"
 #include "palette.h"
@@ -41,15 +42,11 @@ CSTAGE::~CSTAGE() {
 }
 
 int CSTAGE::OpenLayerPack(const char* pszName) {
-    delete pLayerPack;
-    pLayerPack = new CTDPL;
-    return pszName && pLayerPack->Open(pszName) ? 1 : 0;
+    return ReopenPack(pLayerPack, pszName);
 }
 
 int CSTAGE::OpenSpritePack(const char* pszName) {
-    delete pPlacePack;
-    pPlacePack = new CTDPL;
-    return pszName && pPlacePack->Open(pszName) ? 1 : 0;
+    return ReopenPack(pPlacePack, pszName);
 }
 
 int CSTAGE::SetLayerPicture(int nLayer, int x, int y, int nPicture, int bWrap) {

@@ -21,10 +21,14 @@ CANIPACK::~CANIPACK() {
     }
 }
 
+int ReopenPack(CTDPL*& pPack, const char* pszName) {
+    delete pPack;
+    pPack = new CTDPL;
+    return pszName && pPack->Open(pszName) ? 1 : 0;
+}
+
 int CANIPACK::OpenSpr(const char* pszName) {
-    delete pSprPack;
-    pSprPack = new CTDPL;
-    return pSprPack->Open(pszName);
+    return ReopenPack(pSprPack, pszName);
 }
 
 int CANIPACK::OpenAni(const char* pszName) {

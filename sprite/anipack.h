@@ -24,6 +24,10 @@ class CANIPACK {
     CANI* apAni[ANIPACK_SLOTS];
 };
 
+// Frees the pack held, makes a new one and opens the file with it; the new pack object stays in
+// place even when it could not be opened. Non-zero when it opened.
+int ReopenPack(CTDPL*& pPack, const char* pszName);
+
 // Reads the hit-table entry of a pack; null when the entry has no address or is cut short.
 HITTABLE* ReadHitTable(CTDPL* pPack, int nEntry);
 
