@@ -85,7 +85,7 @@ CANI* CENEMY::Ani(int n) const {
     return (n >= 0 && n < ENEMY_ANIS) ? apAni[n] : nullptr;
 }
 
-void CENEMY::LineStart(int px, int py) {
+void CENEMY::AimFrom(int px, int py) {
     nDistX = static_cast<short>(nTargetX - px);
     nDistY = static_cast<short>(nTargetY - py);
     nStepX = nSpeed;
@@ -98,6 +98,10 @@ void CENEMY::LineStart(int px, int py) {
         nStepY = static_cast<short>(-nSpeed);
         nDistY = static_cast<short>(-nDistY);
     }
+}
+
+void CENEMY::LineStart(int px, int py) {
+    AimFrom(px, py);
     if (nDistX > nDistY) {
         bLine = 1;
         nErr = static_cast<short>(nDistX / 2);
@@ -176,18 +180,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
             break;
         nTargetX = static_cast<short>((b + pHero->nX) * 10);
         nTargetY = static_cast<short>((c + pHero->nY) * 10);
-        nDistX = static_cast<short>(nTargetX - nX10);
-        nDistY = static_cast<short>(nTargetY - nY10);
-        nStepX = nSpeed;
-        if (nDistX < 0) {
-            nStepX = static_cast<short>(-nSpeed);
-            nDistX = static_cast<short>(-nDistX);
-        }
-        nStepY = nSpeed;
-        if (nDistY < 0) {
-            nStepY = static_cast<short>(-nSpeed);
-            nDistY = static_cast<short>(-nDistY);
-        }
+        AimFrom(nX10, nY10);
         if (nDistX > nDistY) {
             nX10 = Add16(nX10, nStepX);
             if (nDistY != 0) {

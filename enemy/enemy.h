@@ -71,6 +71,8 @@ class CENEMY {
   private:
     CANI* Ani(int n) const; // null outside the table or for an empty slot
     int RunEntry(const MOVEENTRY& e, int px, int py, int& bPick);
+    // Distances and signed steps from a point to the target, in tenths.
+    void AimFrom(int px, int py);
     void LineStart(int px, int py);
     void LineMove();
     bool NearTarget(int qx, int qy) const;
