@@ -87,9 +87,6 @@ TEST_F(ScriptBuildTest, MultiFileGameWithKoreanNamesLoadsAndRunsInTheEngine) {
     EXPECT_EQ(pGame->nClassDialog, SCRIPT_CLASS_DIALOG);
     EXPECT_EQ(pGame->nClassCharacter, SCRIPT_CLASS_CHARACTER);
 
-    // Besides the stage's, only commands without arguments run here: handlers that are still
-    // placeholders read no arguments.
-
     // Names sorted as unsigned bytes: the Korean ones after every Latin one.
     const CKWI* pKWI = pGame->pKWI;
     for (int i = 0; i + 1 < pKWI->nCount; ++i)
