@@ -26,15 +26,6 @@ class CharacterCommandTest : public BareGameTest {
         headless::ClearEvents();
         return RunEntry(pGame, dir, "T");
     }
-    std::vector<std::string> Messages() {
-        std::vector<std::string> a;
-        for (const auto& e : headless::Events()) {
-            size_t n = e.find("\"text\":\"");
-            if (e.find("\"messagebox\"") != std::string::npos && n != std::string::npos)
-                a.push_back(e.substr(n + 8, e.rfind('"') - n - 8));
-        }
-        return a;
-    }
     CHERO* Hero() { return pGame->apChar[0]; }
 
     TempDir dir;

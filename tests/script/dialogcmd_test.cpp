@@ -25,15 +25,6 @@ class DialogCommandTest : public BareGameTest {
         headless::ClearEvents();
         return RunEntry(pGame, dir, "이야기");
     }
-    std::vector<std::string> Messages() {
-        std::vector<std::string> a;
-        for (const auto& e : headless::Events()) {
-            size_t n = e.find("\"text\":\"");
-            if (e.find("\"messagebox\"") != std::string::npos && n != std::string::npos)
-                a.push_back(e.substr(n + 8, e.rfind('"') - n - 8));
-        }
-        return a;
-    }
     const DLGITEM& Item(int n) { return pGame->pDlgItem[n]; }
 
     TempDir dir;

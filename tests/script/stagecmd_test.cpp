@@ -12,6 +12,7 @@
 #include "shell/random.h"
 #include "sprite/anipack.h"
 #include "support/game_fixture.h"
+#include "support/script_args.h"
 #include "support/main_pack.h"
 #include "support/pack_fixture.h"
 #include "support/script_fixture.h"
@@ -22,26 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Argument bytes as the compiler encodes them.
-class ARGS {
-  public:
-    ARGS& Char(int n) {
-        s += static_cast<char>(n);
-        return *this;
-    }
-    ARGS& Short(int n) {
-        s += static_cast<char>(n & 0xFF);
-        s += static_cast<char>((n >> 8) & 0xFF);
-        return *this;
-    }
-    ARGS& Str(const std::string& sText) {
-        s += static_cast<char>(sText.size());
-        s += sText;
-        return *this;
-    }
-    std::string s;
-};
 
 // The character object's keyword entry: index 0 of the table written in SetUp, value k.
 const char kszHeroName[] = "Hero";
@@ -108,15 +89,6 @@ class StageCommandTest : public BareGameTest {
             *pnRead = _llseek(script.hFile, 0, FILE_CURRENT);
         script.Close();
         return nResult;
-    }
-    std::vector<std::string> Messages() {
-        std::vector<std::string> a;
-        for (const auto& e : headless::Events()) {
-            size_t n = e.find("\"text\":\"");
-            if (e.find("\"messagebox\"") != std::string::npos && n != std::string::npos)
-                a.push_back(e.substr(n + 8, e.rfind('"') - n - 8));
-        }
-        return a;
     }
     CLAYER* Layer(int n) { return pGame->pStage->apLayer[n]; }
 

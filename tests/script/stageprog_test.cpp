@@ -61,15 +61,6 @@ class StageProgramTest : public BareGameTest {
         }
         return a;
     }
-    std::vector<std::string> Messages() {
-        std::vector<std::string> a;
-        for (const auto& e : headless::Events()) {
-            size_t n = e.find("\"text\":\"");
-            if (e.find("\"messagebox\"") != std::string::npos && n != std::string::npos)
-                a.push_back(e.substr(n + 8, e.rfind('"') - n - 8));
-        }
-        return a;
-    }
     // NextStage, then play frames until the given worked frame.
     void PlayUntil(int nFrame) {
         ASSERT_EQ(pGame->NextStage(), 1);

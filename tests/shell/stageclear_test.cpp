@@ -162,15 +162,6 @@ class TallyTest : public BareGameTest {
     static int Colour(int r, int g, int b) { return gpRgbMap->Color(r, g, b); }
     // What the tally leaves of the white play field: the field darkened by half.
     static int Dark() { return gapTrans[8]->pTable[Colour(0, 0, 0) * 256 + Colour(255, 255, 255)]; }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> a;
-        for (const auto& e : headless::Events()) {
-            size_t n = e.find("\"text\":\"");
-            if (e.find("\"messagebox\"") != std::string::npos && n != std::string::npos)
-                a.push_back(e.substr(n + 8, e.rfind('"') - n - 8));
-        }
-        return a;
-    }
     std::vector<std::string> Songs() const {
         std::vector<std::string> a;
         for (const auto& e : headless::Events()) {

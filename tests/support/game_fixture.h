@@ -7,6 +7,19 @@
 #include "shell/game.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// The texts (UTF-8) of the message boxes shown so far, in order.
+inline std::vector<std::string> Messages() {
+    std::vector<std::string> a;
+    for (const auto& e : headless::Events()) {
+        size_t n = e.find("\"text\":\"");
+        if (e.find("\"messagebox\"") != std::string::npos && n != std::string::npos)
+            a.push_back(e.substr(n + 8, e.rfind('"') - n - 8));
+    }
+    return a;
+}
 
 class HeadlessTest : public ::testing::Test {
   protected:
