@@ -35,19 +35,11 @@ bool Exists(const std::string& sPath) {
 
 // A number or a text field of one JSON line of the runner's output.
 long Number(const std::string& sLine, const std::string& sKey) {
-    size_t n = sLine.find("\"" + sKey + "\":");
-    if (n == std::string::npos)
-        return -1000000;
-    return strtol(sLine.c_str() + n + sKey.size() + 3, nullptr, 10);
+    return static_cast<long>(JsonNumber(sLine, sKey, -1000000));
 }
 
 std::string Text(const std::string& sLine, const std::string& sKey) {
-    std::string sStart = "\"" + sKey + "\":\"";
-    size_t n = sLine.find(sStart);
-    if (n == std::string::npos)
-        return {};
-    n += sStart.size();
-    return sLine.substr(n, sLine.find('"', n) - n);
+    return JsonText(sLine, sKey);
 }
 
 struct FRAME {

@@ -4,6 +4,7 @@
 #include "support/run.h"
 #include "tools/png.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,22 +16,16 @@ namespace {
 const std::string kData = QUILL_BINARY_DIR "/testdata/stage";
 
 long long Num(const std::string& sLine, const std::string& sKey) {
-    std::string s = "\"" + sKey + "\":";
-    size_t n = sLine.find(s);
-    if (n == std::string::npos) {
+    long long n = JsonNumber(sLine, sKey, LLONG_MIN);
+    if (n == LLONG_MIN) {
         ADD_FAILURE() << "no " << sKey << " in " << sLine;
         return -999;
     }
-    return atoll(sLine.c_str() + n + s.size());
+    return n;
 }
 
 std::string Str(const std::string& sLine, const std::string& sKey) {
-    std::string s = "\"" + sKey + "\":\"";
-    size_t n = sLine.find(s);
-    if (n == std::string::npos)
-        return {};
-    n += s.size();
-    return sLine.substr(n, sLine.find('"', n) - n);
+    return JsonText(sLine, sKey);
 }
 
 struct RUN {

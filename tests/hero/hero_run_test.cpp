@@ -3,6 +3,7 @@
 #include "hero/hero_fixture.h"
 #include "support/script_fixture.h"
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
@@ -40,13 +41,12 @@ entry 숲.시작 {
 )";
 
 long long Num(const std::string& sLine, const std::string& sKey) {
-    std::string s = "\"" + sKey + "\":";
-    size_t n = sLine.find(s);
-    if (n == std::string::npos) {
+    long long n = JsonNumber(sLine, sKey, LLONG_MIN);
+    if (n == LLONG_MIN) {
         ADD_FAILURE() << "no " << sKey << " in " << sLine;
         return -999;
     }
-    return atoll(sLine.c_str() + n + s.size());
+    return n;
 }
 
 class HeroRunTest : public ::testing::Test {

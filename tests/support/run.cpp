@@ -86,3 +86,20 @@ std::vector<std::string> ReadLines(const std::string& sPath) {
         v.push_back(s);
     return v;
 }
+
+long long JsonNumber(const std::string& sLine, const std::string& sKey, long long nMissing) {
+    std::string s = "\"" + sKey + "\":";
+    size_t n = sLine.find(s);
+    if (n == std::string::npos)
+        return nMissing;
+    return strtoll(sLine.c_str() + n + s.size(), nullptr, 10);
+}
+
+std::string JsonText(const std::string& sLine, const std::string& sKey) {
+    std::string s = "\"" + sKey + "\":\"";
+    size_t n = sLine.find(s);
+    if (n == std::string::npos)
+        return {};
+    n += s.size();
+    return sLine.substr(n, sLine.find('"', n) - n);
+}

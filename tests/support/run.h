@@ -27,4 +27,8 @@ class TempDir {
     std::string sPath;
 };
 std::string ReadFile(const std::string& sPath);
+// A number or a text field of one JSON line of the runner's output; nMissing, or an empty text,
+// when the line has no such field.
+long long JsonNumber(const std::string& sLine, const std::string& sKey, long long nMissing);
+std::string JsonText(const std::string& sLine, const std::string& sKey);
 std::vector<std::string> ReadLines(const std::string& sPath);
