@@ -13,6 +13,7 @@
 #include "sprite/ani.h"
 #include "sprite/anipack.h"
 #include "support/game_fixture.h"
+#include "support/script_fixture.h"
 #include "support/pack_fixture.h"
 
 #include <array>
@@ -104,10 +105,7 @@ class HeroTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        char aCwd[4096];
-        ASSERT_NE(getcwd(aCwd, sizeof(aCwd)), nullptr);
-        sOldDir = aCwd;
-        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+        pCwd = std::make_unique<WorkingDir>(dir.Path());
         ResetDataPathCache();
 
         MakeHeroPacks(dir);
@@ -166,7 +164,7 @@ class HeroTest : public HeadlessTest {
         }
         delete gpRgbMap;
         gpRgbMap = nullptr;
-        ASSERT_EQ(chdir(sOldDir.c_str()), 0);
+        pCwd.reset();
         HeadlessTest::TearDown();
     }
 
@@ -212,7 +210,7 @@ class HeroTest : public HeadlessTest {
     }
 
     TempDir dir;
-    std::string sOldDir;
+    std::unique_ptr<WorkingDir> pCwd;
     CBMP bmp;
     CANIPACK table;
     CTINT tintA, tintB;

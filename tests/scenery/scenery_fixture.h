@@ -9,11 +9,13 @@
 #include "scenery/stage.h"
 #include "shell/game.h"
 #include "support/game_fixture.h"
+#include "support/script_fixture.h"
 #include "support/pack_fixture.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,10 +49,7 @@ class SceneryTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        char aCwd[4096];
-        ASSERT_NE(getcwd(aCwd, sizeof(aCwd)), nullptr);
-        sOldDir = aCwd;
-        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+        pCwd = std::make_unique<WorkingDir>(dir.Path());
         ResetDataPathCache();
         ASSERT_TRUE(InitDDraw(nullptr, 320, 200, 8, 3));
         gpRgbMap = new CRGBMAP;
@@ -63,9 +62,7 @@ class SceneryTest : public HeadlessTest {
         delete gpRgbMap;
         gpRgbMap = nullptr;
         CloseDDraw();
-        if (!sOldDir.empty()) {
-            EXPECT_EQ(chdir(sOldDir.c_str()), 0);
-        }
+        pCwd.reset();
         ResetDataPathCache();
         HeadlessTest::TearDown();
     }
@@ -96,6 +93,6 @@ class SceneryTest : public HeadlessTest {
     }
 
     TempDir dir;
-    std::string sOldDir;
+    std::unique_ptr<WorkingDir> pCwd;
     CSTAGE* pStage = nullptr;
 };

@@ -10,9 +10,11 @@
 #include "sprite/anipack.h"
 #include "sprite/anipiece.h"
 #include "support/game_fixture.h"
+#include "support/script_fixture.h"
 #include "support/pack_fixture.h"
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,10 +39,7 @@ class SpriteTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        char aCwd[4096];
-        ASSERT_NE(getcwd(aCwd, sizeof(aCwd)), nullptr);
-        sOldDir = aCwd;
-        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+        pCwd = std::make_unique<WorkingDir>(dir.Path());
         ResetDataPathCache();
         ASSERT_EQ(mkdir("wave", 0777), 0);
 
@@ -75,7 +74,7 @@ class SpriteTest : public HeadlessTest {
         }
         delete gpRgbMap;
         gpRgbMap = nullptr;
-        ASSERT_EQ(chdir(sOldDir.c_str()), 0);
+        pCwd.reset();
         HeadlessTest::TearDown();
     }
 
@@ -151,7 +150,7 @@ class SpriteTest : public HeadlessTest {
     }
 
     TempDir dir;
-    std::string sOldDir;
+    std::unique_ptr<WorkingDir> pCwd;
     CTDPL sprPack;
     CBMP bmp;
 };
