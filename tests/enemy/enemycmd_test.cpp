@@ -2,6 +2,7 @@
 
 #include "platform/headless/headless.h"
 #include "script/kwi.h"
+#include "support/script_args.h"
 
 #include <cstring>
 
