@@ -2,45 +2,19 @@
 #include "bitmap.h"
 #include "fontfile.h"
 #include "libfile.h"
+#include "paths.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-std::string ExecutableDir() {
-    char aPath[4096];
-    ssize_t n = readlink("/proc/self/exe", aPath, sizeof(aPath) - 1);
-    if (n <= 0)
-        return "";
-    std::string s(aPath, static_cast<size_t>(n));
-    size_t slash = s.rfind('/');
-    return slash == std::string::npos ? "" : s.substr(0, slash);
-}
 
 bool WellFormed(const std::vector<BYTE>& data) {
     return data.size() == kFontFileSize && memcmp(data.data(), kabFontMagic, 4) == 0 &&
            (data[4] | (data[5] << 8)) == kFontVersion && data[6] == kFontCellW &&
            data[7] == kFontCellH;
-}
-
-// The font file to use: the QUILLOBAR_FONT setting alone when it is given, else the build's
-// share folder, else the folder of the program.
-std::vector<std::string> FontCandidates() {
-    const char* pszSetting = getenv("QUILLOBAR_FONT");
-    if (pszSetting && *pszSetting)
-        return {pszSetting};
-    std::vector<std::string> v;
-#ifdef QUILL_FONT_DIR
-    v.push_back(std::string(QUILL_FONT_DIR) + "/" + kpszFontFile);
-#endif
-    std::string sExe = ExecutableDir();
-    if (!sExe.empty())
-        v.push_back(sExe + "/" + kpszFontFile);
-    return v;
 }
 
 // One character of the text: its glyph rows as 16-bit masks (bit 15 the leftmost pixel).

@@ -1,8 +1,7 @@
-// quillobar: the game on the real backend.
-#include "../shell/winmain.h"
+// quillobar: the game on the real backend, 640x480.
 #include "profile.h"
+#include "program.h"
 
-int main() {
-    gpProfile = &gProfile640;
-    return WinMain(nullptr, nullptr, "", 1);
+int main(int argc, char** argv) {
+    return RunGame(argc, argv, "quillobar", &gProfile640);
 }

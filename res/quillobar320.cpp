@@ -1,8 +1,7 @@
-// quillobar320: the game on the real backend.
-#include "../shell/winmain.h"
+// quillobar320: the game on the real backend, 320x200 with screen shake.
 #include "profile.h"
+#include "program.h"
 
-int main() {
-    gpProfile = &gProfile320;
-    return WinMain(nullptr, nullptr, "", 1);
+int main(int argc, char** argv) {
+    return RunGame(argc, argv, "quillobar320", &gProfile320);
 }

@@ -1,5 +1,6 @@
 // The display: the screens of the flipping chain in memory, shown in the program's window scaled
-// with nearest-neighbour sampling to a centred 4:3 picture. Only what changed since the last
+// with nearest-neighbour sampling to a centred 4:3 picture (or a whole multiple of it, or the
+// whole window, as the settings say). Only what changed since the last
 // showing is drawn again.
 #include "../backend.h"
 #include "../display.h"
@@ -93,7 +94,7 @@ bool EnsureWindow() {
     if (!g.bVideo)
         return false;
     g.pWin = SDL_CreateWindow("Quillobar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                              SDL_WINDOW_HIDDEN);
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!g.pWin) {
         fprintf(stderr, "quillobar: cannot open the window: %s\n", SDL_GetError());
         return false;
@@ -108,9 +109,15 @@ int DisplayOf() {
     return n < 0 ? 0 : n;
 }
 
-// The windowed size: the largest whole multiple of the picture as shown (w by 3/4 w) that fits
-// the desktop.
+// The windowed size: the settings' size, else the largest whole multiple of the picture as shown
+// (w by 3/4 w) that fits the desktop.
 void WindowedSize(int& nWinW, int& nWinH) {
+    const sdlbackend::SETTINGS& set = sdlbackend::Settings();
+    if (set.nWinW > 0 && set.nWinH > 0) {
+        nWinW = set.nWinW;
+        nWinH = set.nWinH;
+        return;
+    }
     int nBaseW = gScreens.nW > 0 ? gScreens.nW : 640;
     int nBaseH = nBaseW * 3 / 4;
     SDL_Rect r;
@@ -150,8 +157,7 @@ void SetWindowMode(bool bFullscreen) {
     g.bRedraw = true;
 }
 
-// The centred 4:3 picture in a window of this size, and which source pixel each window pixel
-// shows.
+// The centred picture in a window of this size, and which source pixel each window pixel shows.
 void Layout(int nSurfW, int nSurfH) {
     g.nSurfW = nSurfW;
     g.nSurfH = nSurfH;
@@ -160,6 +166,18 @@ void Layout(int nSurfW, int nSurfH) {
     if (nDstH > nSurfH) {
         nDstH = nSurfH;
         nDstW = nSurfH * 4 / 3;
+    }
+    sdlbackend::SCALE nScale = sdlbackend::Settings().nScale;
+    int nBaseW = gScreens.nW;
+    int nBaseH = gScreens.nW * 3 / 4;
+    if (nScale == sdlbackend::SCALE::kStretch) {
+        nDstW = nSurfW;
+        nDstH = nSurfH;
+    } else if (nScale == sdlbackend::SCALE::kInteger && nBaseW > 0 && nSurfW >= nBaseW &&
+               nSurfH >= nBaseH) {
+        int k = std::min(nSurfW / nBaseW, nSurfH / nBaseH);
+        nDstW = nBaseW * k;
+        nDstH = nBaseH * k;
     }
     g.dst = {(nSurfW - nDstW) / 2, (nSurfH - nDstH) / 2, nDstW, nDstH};
     g.xmap.resize(nDstW);

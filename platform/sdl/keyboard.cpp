@@ -1,4 +1,5 @@
-// The keyboard: SDL's key events through one table to the scan codes the game tests. The state
+// The keyboard: SDL's key events through one table to the scan codes the game tests; the
+// settings may bind other keys to them, and the pads hold them too. The state
 // the game reads is taken once at the start of every worked frame, the moment a recording
 // writes and a replay (or the headless runner) applies its key changes.
 #include "../keyboard.h"
@@ -105,7 +106,10 @@ constexpr KEYMAP kaKeyMap[] = {
     {SDL_SCANCODE_RGUI, DIK_RWIN},
 };
 
-BYTE gabHeld[256];    // held now, by scan code
+// How many keys and pad controls hold each game key now, by its scan code.
+int ganHeld[256];
+bool gabScanDown[SDL_NUM_SCANCODES]; // keyboard keys down now, by SDL scan code
+BYTE gabHeld[256];                   // held now, by scan code
 BYTE gabPressed[256]; // went down since the last worked frame, so a short tap is not lost
 BYTE gabLatched[256]; // what GetKeyState gives during the current worked frame
 
@@ -113,25 +117,50 @@ BYTE gabLatched[256]; // what GetKeyState gives during the current worked frame
 
 namespace sdlbackend {
 
-int DikFromScancode(SDL_Scancode nScan) {
+std::vector<short> DefaultKeyMap() {
+    std::vector<short> v(SDL_NUM_SCANCODES, -1);
     for (const auto& k : kaKeyMap)
-        if (k.nScan == nScan)
-            return k.nDik;
-    return -1;
+        v[k.nScan] = static_cast<short>(k.nDik);
+    return v;
+}
+
+int DikFromScancode(SDL_Scancode nScan) {
+    const std::vector<short>& map = Settings().anKeyDik;
+    if (nScan < 0 || static_cast<size_t>(nScan) >= map.size())
+        return -1;
+    return map[nScan];
+}
+
+void HoldKey(int nDik, bool bDown) {
+    if (nDik < 0 || nDik > 255)
+        return;
+    if (bDown) {
+        ++ganHeld[nDik];
+        gabPressed[nDik] = 0x80;
+    } else if (ganHeld[nDik] > 0) {
+        --ganHeld[nDik];
+    }
+    gabHeld[nDik] = ganHeld[nDik] > 0 ? 0x80 : 0;
 }
 
 void KeyEvent(SDL_Scancode nScan, bool bDown) {
-    int nDik = DikFromScancode(nScan);
-    if (nDik < 0)
+    if (nScan < 0 || nScan >= SDL_NUM_SCANCODES || gabScanDown[nScan] == bDown) {
+        // A key repeat: held already, but a tap since the last frame still counts.
+        int nDik = bDown ? DikFromScancode(nScan) : -1;
+        if (nDik >= 0)
+            gabPressed[nDik] = 0x80;
         return;
-    gabHeld[nDik] = bDown ? 0x80 : 0;
-    if (bDown)
-        gabPressed[nDik] = 0x80;
+    }
+    gabScanDown[nScan] = bDown;
+    HoldKey(DikFromScancode(nScan), bDown);
 }
 
 void ReleaseAllKeys() {
+    memset(ganHeld, 0, sizeof(ganHeld));
+    memset(gabScanDown, 0, sizeof(gabScanDown));
     memset(gabHeld, 0, sizeof(gabHeld));
     memset(gabPressed, 0, sizeof(gabPressed));
+    ReleasePads();
 }
 
 void LatchKeys(int nFrame) {
@@ -158,8 +187,9 @@ void ResetKeyboard() {
 
 } // namespace sdlbackend
 
-// The keyboard is SDL's and needs no set-up of its own.
+// The keyboard is SDL's and needs no set-up of its own; the pads start with it.
 int InitDInput(HINSTANCE) {
+    sdlbackend::InitPads();
     return 1;
 }
 int InstallKeyboard(HWND, int) {

@@ -10,21 +10,15 @@
 
 namespace {
 
-bool gbSettingsRead = false;
-sdlbackend::SETTINGS gSettings;
 int gnFrame = 0;
 bool gbInFrame = false;
+bool gbFrameCalled = false;
 // The clock reading that let the last worked frame pass its pacing.
 DWORD gnFrameClock = 0;
 bool gbFrameClock = false;
 
 // A frame passes its pacing once the clock reads 17 ticks past the previous one.
 constexpr DWORD kFrameTicks = 17;
-
-std::string Env(const char* pszName) {
-    const char* p = getenv(pszName);
-    return p ? p : "";
-}
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {
     HWND hWnd = MainWindow();
@@ -71,7 +65,10 @@ void HandleEvent(const SDL_Event& e) {
         HandleWindowEvent(e.window);
         break;
     case SDL_KEYDOWN:
-        if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+            ((e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+              e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+             (e.key.keysym.mod & KMOD_ALT))) {
             if (!e.key.repeat)
                 sdlbackend::ToggleFullscreen();
         } else {
@@ -80,6 +77,13 @@ void HandleEvent(const SDL_Event& e) {
         break;
     case SDL_KEYUP:
         sdlbackend::KeyEvent(e.key.keysym.scancode, false);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+        sdlbackend::PadEvent(e);
         break;
     default:
         break;
@@ -108,18 +112,8 @@ void PumpEvents() {
 
 namespace sdlbackend {
 
-const SETTINGS& Settings() {
-    if (!gbSettingsRead) {
-        gbSettingsRead = true;
-        gSettings = SETTINGS();
-        gSettings.bWindowed = Env("QUILLOBAR_WINDOW") == "1";
-        gSettings.sRecord = Env("QUILLOBAR_RECORD");
-        gSettings.sReplay = Env("QUILLOBAR_REPLAY");
-        gSettings.sSoundFont = Env("QUILLOBAR_SOUNDFONT");
-        if (gSettings.sSoundFont.empty())
-            gSettings.sSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-    }
-    return gSettings;
+bool GameFrameCalled() {
+    return gbFrameCalled;
 }
 
 int WorkedFrames() {
@@ -133,7 +127,7 @@ bool InWorkedFrame(DWORD& nClock) {
 
 void Reset() {
     ResetRecording();
-    gbSettingsRead = false;
+    ResetSettings();
     gnFrame = 0;
     gbInFrame = false;
     gbFrameClock = false;
@@ -175,8 +169,11 @@ int MessageBoxA(HWND, const char* pszText, const char* pszCaption, UINT) {
     std::string sText = Cp949ToUtf8(pszText ? pszText : "");
     fprintf(stderr, "%s: %s\n", sCaption.c_str(), sText.c_str());
     fflush(stderr);
-    // Without a display SDL refuses the box at once and the line above is all there is.
-    if (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) {
+    // The game's window draws the Korean text legibly on any desktop; before it is shown, SDL's
+    // own box. Without a display SDL refuses the box at once and the line above is all there is.
+    if (sdlbackend::ShowBoxInWindow(pszText, pszCaption)) {
+        sdlbackend::ReleaseAllKeys();
+    } else if (getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, sCaption.c_str(), sText.c_str(),
                                  sdlbackend::Window());
         // The key-up events went to the box.
@@ -195,6 +192,7 @@ void TavuFrameStart() {
 }
 
 void TavuFrameEnd(int nResult) {
+    gbFrameCalled = true;
     if (!gbInFrame)
         return;
     gbInFrame = false;

@@ -305,6 +305,7 @@ int InitDSound(HWND, int nRate, int nBits, int nChannels) {
     }
     Mix_SetPostMix(OnMixed, nullptr);
     Mix_AllocateChannels(kFirstChannels);
+    sdlbackend::ApplyVolumes();
     const std::string& sFont = sdlbackend::Settings().sSoundFont;
     Mix_Init(MIX_INIT_MID);
     if (access(sFont.c_str(), R_OK) != 0) {

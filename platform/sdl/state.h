@@ -10,13 +10,46 @@
 
 namespace sdlbackend {
 
-// Platform settings, read from the environment once (again after Reset).
+// How the picture fills the window: the largest whole multiple of its 4:3 size, the largest
+// 4:3 area, or the whole window.
+enum class SCALE { kInteger, kFit, kStretch };
+
+// Pad controls: SDL's game-controller buttons, then the two triggers.
+constexpr int kPadLeftTrigger = SDL_CONTROLLER_BUTTON_MAX;
+constexpr int kPadRightTrigger = SDL_CONTROLLER_BUTTON_MAX + 1;
+constexpr int kPadControls = SDL_CONTROLLER_BUTTON_MAX + 2;
+
+// Platform settings (settings.cpp): the defaults, then the settings file
+// ($XDG_CONFIG_HOME/quillobar/quillobar.ini), then the environment, then the command line, read
+// once (again after Reset).
 struct SETTINGS {
-    bool bWindowed = false; // QUILLOBAR_WINDOW=1
-    std::string sRecord;    // QUILLOBAR_RECORD=FILE
-    std::string sReplay;    // QUILLOBAR_REPLAY=FILE
-    std::string sSoundFont; // QUILLOBAR_SOUNDFONT=FILE, else Debian's General MIDI font
+    bool bWindowed = false;      // QUILLOBAR_WINDOW=1, --window
+    int nWinW = 0, nWinH = 0;    // the window's size; 0: the largest whole multiple that fits
+    SCALE nScale = SCALE::kFit;  // --scale
+    int nMusicVolume = 100;      // percent
+    int nEffectVolume = 100;     // percent
+    std::string sRecord;         // QUILLOBAR_RECORD=FILE, --record
+    std::string sReplay;         // QUILLOBAR_REPLAY=FILE, --replay
+    std::string sSoundFont;      // QUILLOBAR_SOUNDFONT=FILE, else Debian's General MIDI font
+    std::vector<short> anKeyDik; // by SDL scan code: the game's scan code, or -1
+    std::vector<std::vector<int>> aPadDiks; // by pad control: the game's scan codes it holds
+    int nGeneration = 0;                    // grows every time the settings are read again
 };
+// What the command line sets; it wins over the file and the environment.
+struct OVERRIDES {
+    int nWindowed = -1; // -1 not given, 0 full screen, 1 window
+    int nScale = -1;    // -1 not given, else a SCALE
+    std::string sRecord;
+    std::string sReplay;
+};
+void SetOverrides(const OVERRIDES& o);
+// The settings file's path (empty when neither XDG_CONFIG_HOME nor HOME is set).
+std::string SettingsFile();
+// Parses a scale name ("integer", "fit", "stretch"); false for anything else.
+bool ParseScale(const std::string& s, SCALE& n);
+// The volumes of the settings, given to the mixer once it is open.
+void ApplyVolumes();
+void ResetSettings();
 const SETTINGS& Settings();
 
 // Clock (clock.cpp). A tick is one millisecond of the game's clock.
@@ -42,6 +75,21 @@ void KeyEvent(SDL_Scancode nScan, bool bDown);
 void ReleaseAllKeys();
 void LatchKeys(int nFrame);              // at the start of every worked frame
 int DikFromScancode(SDL_Scancode nScan); // -1 for keys the game never reads
+// The keyboard as the game was made for, by SDL scan code: the game's scan code or -1.
+std::vector<short> DefaultKeyMap();
+// A source other than the keyboard (the pads) holds or lets go of a game key.
+void HoldKey(int nDik, bool bDown);
+
+// Game controllers (gamepad.cpp).
+void InitPads();                   // at the keyboard's start; later pads plug in as they come
+void PadEvent(const SDL_Event& e); // device added or removed, button or axis moved
+void ReleasePads();
+
+// A message box drawn in the game window (msgbox_window.cpp); waits for Return or a click. False
+// when there is no shown window or no font to draw it with. Texts are code-page-949 bytes.
+bool ShowBoxInWindow(const char* pszText, const char* pszCaption);
+// Whether the game's frame was ever called: a program that ends before it failed to start.
+bool GameFrameCalled();
 
 // Sound (sound.cpp): posts the notification for a song that ended on the audio thread.
 void PumpSound();

@@ -104,7 +104,9 @@ bool HasTool(const char* pszName) {
 class ProgramTest : public ::testing::TestWithParam<PROGRAM> {
   protected:
     std::vector<std::pair<std::string, std::string>> Env() const {
-        return {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", dir / "audio.raw"}};
+        return {{"SDL_AUDIODRIVER", "disk"},
+                {"SDL_DISKAUDIOFILE", dir / "audio.raw"},
+                {"XDG_CONFIG_HOME", dir / "config"}};
     }
     // The headless runner on the same data, profile and seed; its state lines.
     std::vector<std::string> Headless(const std::string& sSeed, const std::string& sInput,
@@ -223,7 +225,7 @@ TEST_P(ProgramTest, TerminationRequestEndsThroughTheGamesOwnShutDown) {
 
 TEST_P(ProgramTest, WithoutADisplayTheFailureIsWrittenToStandardError) {
     RealRun run(GetParam().pszPath, Env(), dir / "err.txt", false);
-    EXPECT_EQ(run.Wait(10000), 0);
+    EXPECT_EQ(run.Wait(10000), 1) << "a game that could not start reports it";
     std::string sErr = ReadFile(dir / "err.txt");
     EXPECT_NE(sErr.find("문제발생: 다이렉트 드로우 초기화에 실패했습니다"), std::string::npos)
         << sErr;

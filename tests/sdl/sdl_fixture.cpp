@@ -25,6 +25,8 @@ void SdlTest::SetUp() {
     for (const char* p : kapszSettings)
         unsetenv(p);
     setenv("SDL_AUDIODRIVER", "disk", 1);
+    // No settings file but the test's own.
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
     sdlbackend::Reset();
     QueueReset();
