@@ -15,7 +15,8 @@ const char kUsage[] = "usage: quill COMMAND ...\n"
                       "  rgb build INPUT -o FILE      build a colour map (.RGB)\n"
                       "  pcx from-png|to-png IN OUT   convert pictures to and from PCX\n"
                       "  data build SRC DIR           build a whole data folder from its sources\n"
-                      "Run 'quill COMMAND --help' for the options of one command.\n";
+                      "Run 'quill COMMAND --help' for the options of one command;\n"
+                      "'quill --version' shows the version.\n";
 
 struct COMMAND {
     const char* pszName;
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     if (argc < 2 || !strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) {
         fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
+    }
+    if (!strcmp(argv[1], "--version")) {
+        printf("quill %s\n", QUILL_VERSION);
+        return 0;
     }
     for (const auto& c : kaCommands)
         if (!strcmp(argv[1], c.pszName))

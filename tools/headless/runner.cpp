@@ -23,7 +23,7 @@ namespace {
 const char kUsage[] =
     "usage: quillobar-headless --data DIR [--profile 640|320] [--input FILE] [--frames N]\n"
     "                          [--seed N] [--state FILE] [--events FILE]\n"
-    "                          [--shots DIR --shot-every K]\n";
+    "                          [--shots DIR --shot-every K] [--help] [--version]\n";
 
 struct Options {
     std::string sData;
@@ -66,6 +66,10 @@ bool Parse(int argc, char** argv, Options& o) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             fputs(kUsage, stdout);
+            exit(0);
+        }
+        if (a == "--version") {
+            printf("quillobar-headless %s\n", QUILL_VERSION);
             exit(0);
         }
         if (i + 1 >= argc) {
