@@ -53,5 +53,6 @@ if(TARGET quill)
     QUILL_SDL_TESTDATA="${SDL_TESTDATA_DIR}"
     QUILL_BIN_640="$<TARGET_FILE:quillobar>"
     QUILL_BIN_320="$<TARGET_FILE:quillobar320>"
-    QUILL_HEADLESS_BIN="$<TARGET_FILE:quillobar-headless>")
+    QUILL_HEADLESS_BIN="$<TARGET_FILE:quillobar-headless>"
+    QUILL_UNIFONT_HEX="${QUILL_UNIFONT_HEX}")
 endif()
