@@ -193,6 +193,12 @@ void ReadFile(sdlbackend::SETTINGS& s, const std::string& sPath) {
     std::string sSection;
     std::string sLine;
     for (int nLine = 1; std::getline(in, sLine); ++nLine) {
+        // A comment starts a line, or follows blanks after a setting.
+        for (size_t k = 1; k < sLine.size(); ++k)
+            if (sLine[k] == '#' && (sLine[k - 1] == ' ' || sLine[k - 1] == '\t')) {
+                sLine.resize(k);
+                break;
+            }
         std::string t = Trim(sLine);
         std::string sError;
         if (t.empty() || t[0] == '#' || t[0] == ';')
