@@ -1,6 +1,7 @@
 // The settings file, key bindings, game pads and scaling of the real backend, through SDL's own
 // events, the backend's pump and the keys as the game reads them.
 #include "sdl_fixture.h"
+#include "sounds.h"
 #include "xdisplay.h"
 
 #include <sys/stat.h>
@@ -158,6 +159,21 @@ TEST_F(SettingsTest, TheEnvironmentAndTheCommandLineWinOverTheFile) {
     EXPECT_EQ(sdlbackend::Settings().nScale, sdlbackend::SCALE::kStretch);
     sdlbackend::SetOverrides(sdlbackend::OVERRIDES());
     EXPECT_EQ(sdlbackend::Settings().nScale, sdlbackend::SCALE::kInteger);
+}
+
+TEST_F(SettingsTest, TheEffectsVolumeScalesTheEffects) {
+    Ini("[sound]\neffects = 50\n");
+    MakeWindow();
+    ASSERT_TRUE(InitDSound(hWnd, 44100, 16, 2));
+    WriteSquareWav(dir / "beep.wav", 300, 8000);
+    CWAVE w(10);
+    ASSERT_TRUE(w.Load((dir / "beep.wav").c_str()));
+    PumpFor(100);
+    ASSERT_TRUE(w.Play());
+    PumpFor(500);
+    CloseDSound();
+    AUDIO a = ReadDiskAudio(AudioFile());
+    EXPECT_NEAR(a.Peak(0, 100000), 4000, 100) << "half of 8000";
 }
 
 // A virtual game pad, as SDL's game-controller API sees a real one.
