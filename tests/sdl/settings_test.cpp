@@ -59,7 +59,7 @@ using Keys = std::vector<int>;
 
 TEST_F(SettingsTest, ReboundKeysGiveTheGamesScanCodesAndTakeTheOldKeysAway) {
     Ini("[keys]\n"
-        "RIGHT = D\n"
+        "RIGHT = D   # walk with D\n"
         "DIK_LCONTROL = Z, Keypad 0\n");
     Start();
     Key(SDL_SCANCODE_D, true);
