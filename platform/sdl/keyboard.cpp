@@ -144,13 +144,9 @@ void HoldKey(int nDik, bool bDown) {
 }
 
 void KeyEvent(SDL_Scancode nScan, bool bDown) {
-    if (nScan < 0 || nScan >= SDL_NUM_SCANCODES || gabScanDown[nScan] == bDown) {
-        // A key repeat: held already, but a tap since the last frame still counts.
-        int nDik = bDown ? DikFromScancode(nScan) : -1;
-        if (nDik >= 0)
-            gabPressed[nDik] = 0x80;
+    // Key repeats, and the let-go of a key pressed before the focus came back, change nothing.
+    if (nScan < 0 || nScan >= SDL_NUM_SCANCODES || gabScanDown[nScan] == bDown)
         return;
-    }
     gabScanDown[nScan] = bDown;
     HoldKey(DikFromScancode(nScan), bDown);
 }
