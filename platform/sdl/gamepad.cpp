@@ -38,10 +38,8 @@ void Control(PAD& pad, int nControl, bool bDown) {
     if (nControl < 0 || nControl >= sdlbackend::kPadControls || pad.down[nControl] == bDown)
         return;
     pad.down[nControl] = bDown;
-    const auto& all = sdlbackend::Settings().aPadDiks;
-    if (static_cast<size_t>(nControl) < all.size())
-        for (int nDik : all[nControl])
-            sdlbackend::HoldKey(nDik, bDown);
+    for (int nDik : sdlbackend::Settings().aPadDiks[nControl])
+        sdlbackend::HoldKey(nDik, bDown);
 }
 
 // One axis of the left stick as a pair of arrows.
@@ -57,7 +55,8 @@ void Stick(int& nState, int nValue, int nLess, int nMore) {
 }
 
 void Open(int nIndex) {
-    if (!SDL_IsGameController(nIndex))
+    // The pads plugged in at start come as "added" events too.
+    if (!SDL_IsGameController(nIndex) || Find(SDL_JoystickGetDeviceInstanceID(nIndex)))
         return;
     SDL_GameController* p = SDL_GameControllerOpen(nIndex);
     if (!p) {
@@ -65,10 +64,6 @@ void Open(int nIndex) {
         return;
     }
     SDL_JoystickID nId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p));
-    if (Find(nId)) {
-        SDL_GameControllerClose(p); // opened twice: SDL keeps a count
-        return;
-    }
     PAD pad;
     pad.pController = p;
     pad.nId = nId;
@@ -113,7 +108,6 @@ void InitPads() {
                 fprintf(stderr, "quillobar: %s: %s\n", sFile.c_str(), SDL_GetError());
         }
     }
-    // The pads plugged in already come as "added" events too; opening twice is harmless.
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         Open(i);
 }

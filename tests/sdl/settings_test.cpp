@@ -60,7 +60,7 @@ using Keys = std::vector<int>;
 TEST_F(SettingsTest, ReboundKeysGiveTheGamesScanCodesAndTakeTheOldKeysAway) {
     Ini("[keys]\n"
         "RIGHT = D   # walk with D\n"
-        "DIK_LCONTROL = Z, Keypad 0\n");
+        "DIK_LCONTROL = Z, Keypad 0\t# two keys\n");
     Start();
     Key(SDL_SCANCODE_D, true);
     EXPECT_EQ(Frame(), (Keys{DIK_RIGHT}));
