@@ -75,10 +75,7 @@ void Close(SDL_JoystickID nId) {
         PAD& pad = gaPads[i];
         if (pad.nId != nId)
             continue;
-        for (int n = 0; n < sdlbackend::kPadControls; ++n)
-            Control(pad, n, false);
-        Stick(pad.nStickX, 0, DIK_LEFT, DIK_RIGHT);
-        Stick(pad.nStickY, 0, DIK_UP, DIK_DOWN);
+        // SDL has let go of its buttons and centred its axes with events of their own.
         SDL_GameControllerClose(pad.pController);
         gaPads.erase(gaPads.begin() + static_cast<long>(i));
         return;

@@ -147,6 +147,13 @@ TEST_F(SettingsTest, BadLinesAreReportedWithTheirNumbersAndSkipped) {
 }
 
 TEST_F(SettingsTest, TheEnvironmentAndTheCommandLineWinOverTheFile) {
+    testing::internal::CaptureStderr();
+    Ini("[Display]\nMode = FullScreen\n");
+    EXPECT_FALSE(sdlbackend::Settings().bWindowed);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "names in any letter case";
+    Setting("QUILLOBAR_WINDOW", "1");
+    EXPECT_TRUE(sdlbackend::Settings().bWindowed);
+    unsetenv("QUILLOBAR_WINDOW");
     Ini("[display]\nmode = window\nscale = integer\n");
     EXPECT_TRUE(sdlbackend::Settings().bWindowed);
     Setting("QUILLOBAR_WINDOW", "0");
@@ -323,9 +330,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, ScaleTest,
                              // or 4:3, 533 x 400 in the middle,
                              SCALECASE{"scale = fit\n", 800, 400, 240 + 133, 240 + 133 + 533, 312,
                                        712},
-                             // or a whole multiple: 640 x 480 once in 1000 x 900 at (140, 62).
-                             SCALECASE{"scale = integer\n", 1000, 900, 140 + 180, 140 + 180 + 640,
-                                       62 + 210, 62 + 210 + 480}),
+                             // or a whole multiple: 640 x 480 once (twice would be too wide) in
+                             // 1000 x 1000 at (140, 12).
+                             SCALECASE{"scale = integer\n", 1000, 1000, 140 + 180, 140 + 180 + 640,
+                                       12 + 260, 12 + 260 + 480}),
                          [](const ::testing::TestParamInfo<SCALECASE>& info) {
                              std::string s = info.param.pszIni + 8;
                              return s.substr(0, s.size() - 1);
