@@ -156,7 +156,6 @@ void ReleaseAllKeys() {
     memset(gabScanDown, 0, sizeof(gabScanDown));
     memset(gabHeld, 0, sizeof(gabHeld));
     memset(gabPressed, 0, sizeof(gabPressed));
-    ReleasePads();
 }
 
 void LatchKeys(int nFrame) {

@@ -83,7 +83,6 @@ void HoldKey(int nDik, bool bDown);
 // Game controllers (gamepad.cpp).
 void InitPads();                   // at the keyboard's start; later pads plug in as they come
 void PadEvent(const SDL_Event& e); // device added or removed, button or axis moved
-void ReleasePads();
 
 // A message box drawn in the game window (msgbox_window.cpp); waits for Return or a click. False
 // when there is no shown window or no font to draw it with. Texts are code-page-949 bytes.

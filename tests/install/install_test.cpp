@@ -170,4 +170,25 @@ TEST_F(InstallTest, EveryProgramAnswersHelpAndVersionAndRefusesUnknownOptions) {
     }
 }
 
+TEST_F(InstallTest, TheGameTakesNameEqualsValueAndRefusesBadValues) {
+    if (!Exists(At("bin/quillobar")))
+        GTEST_SKIP() << "this build has no SDL programs";
+    std::string sUsage = "usage: quillobar [--data DIR]";
+    RUNRESULT r = RunProgram(At("bin/quillobar"), {"--scale=wide"});
+    EXPECT_EQ(r.nExit, 2);
+    EXPECT_EQ(r.sErr.rfind(
+                  "quillobar: --scale must be integer, fit or stretch, not 'wide'\n" + sUsage, 0),
+              0u)
+        << r.sErr;
+    r = RunProgram(At("bin/quillobar"), {"--window=yes"});
+    EXPECT_EQ(r.nExit, 2);
+    EXPECT_EQ(r.sErr.rfind("quillobar: --window takes no value\n" + sUsage, 0), 0u) << r.sErr;
+    r = RunProgram(At("bin/quillobar"), {"--data"});
+    EXPECT_EQ(r.nExit, 2);
+    EXPECT_EQ(r.sErr.rfind("quillobar: --data needs a value\n" + sUsage, 0), 0u) << r.sErr;
+    r = Shell(Bare(home) + At("bin/quillobar") + " --data=" + home / "nowhere");
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, "quillobar: " + home / "nowhere" + " (--data): no such data folder\n");
+}
+
 } // namespace

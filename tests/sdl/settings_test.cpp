@@ -245,6 +245,9 @@ TEST_F(PadTest, ButtonsAndStickHoldTheGameKeysAlongsideTheKeyboard) {
     Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
     EXPECT_EQ(Frame(), (Keys{DIK_X, DIK_C}));
     Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    EXPECT_EQ(Frame(), (Keys{DIK_RSHIFT}));
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
     for (auto [n, nDik] : {std::pair{SDL_CONTROLLER_BUTTON_B, DIK_LMENU},
                            {SDL_CONTROLLER_BUTTON_X, DIK_LSHIFT},
                            {SDL_CONTROLLER_BUTTON_Y, DIK_RETURN},
