@@ -149,12 +149,4 @@ void PadEvent(const SDL_Event& e) {
     }
 }
 
-void ReleasePads() {
-    // The keyboard's counts were cleared with these: only forget what was down.
-    for (PAD& pad : gaPads) {
-        pad.down.assign(kPadControls, false);
-        pad.nStickX = pad.nStickY = 0;
-    }
-}
-
 } // namespace sdlbackend
