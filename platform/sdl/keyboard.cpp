@@ -1,7 +1,7 @@
 // The keyboard: SDL's key events through one table to the scan codes the game tests; the
-// settings may bind other keys to them, and the pads hold them too. The state
-// the game reads is taken once at the start of every worked frame, the moment a recording
-// writes and a replay (or the headless runner) applies its key changes.
+// settings may bind other keys to them, and the pads hold them too. The state the game reads is
+// taken once at the start of every worked frame, the moment a recording writes and a replay (or
+// the headless runner) applies its key changes.
 #include "../keyboard.h"
 #include "state.h"
 

@@ -130,6 +130,7 @@ void Reset() {
     ResetSettings();
     gnFrame = 0;
     gbInFrame = false;
+    gbFrameCalled = false;
     gbFrameClock = false;
     ResetClock();
     ResetKeyboard();
