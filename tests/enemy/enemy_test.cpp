@@ -56,21 +56,16 @@ TEST_F(EnemyProgrammeTest, MoveWithARandomLengthDrawsUntilItDrawsAFrameCount) {
     Programme({{1, 10, 0, 0}, {2, 1005, 0, 1}});
     CENEMY* p = SpawnAt(100, 50);
     Step();
-    // Seed 77 draws 0 first, so the counter is drawn again on the next step.
-    GameSrand(77);
-    int nExpected = 1, nFrames;
-    while ((nFrames = GameRand() % 5) == 0)
-        ++nExpected;
-    nExpected += nFrames;
-    ASSERT_GT(nExpected, nFrames + 1);
+    // Seed 77 draws 290 and 16146: 0 frames first, so the counter is drawn again on the next
+    // step, and then 1 frame.
     GameSrand(77);
     int nSteps = 0;
     while (p->nPc == 1 && nSteps < 100) {
         Step();
         ++nSteps;
     }
-    EXPECT_EQ(nSteps, nExpected);
-    EXPECT_EQ(p->nY10, 500 + 10 * nSteps) << "every step moves";
+    EXPECT_EQ(nSteps, 3);
+    EXPECT_EQ(p->nY10, 530) << "every step moves";
 }
 
 TEST_F(EnemyProgrammeTest, GoToStepsAlongTheMajorAxisAndTheMinorEveryThird) {
@@ -93,22 +88,24 @@ TEST_F(EnemyProgrammeTest, GoToStepsAlongTheMajorAxisAndTheMinorEveryThird) {
 TEST_F(EnemyProgrammeTest, GoToArrivalTests) {
     struct CASE {
         int nRadius, nSpeed;
-        int nTargetX;
+        int nTargetX, nTargetY;
         int nExpectedSteps; // moving steps until the entry ends
     };
-    // Straight right from x = 100: a move of nSpeed tenths per step.
+    // Straight from (100, 50): a move of nSpeed tenths per step along one axis.
     const CASE cases[] = {
-        {0, 20, 140, 100}, // within 20 pixels: at 120 pixels, after 100 steps of 2 tenths
-        {5, 20, 140, 180}, // within a 5-pixel radius: beyond 135 pixels
-        {0, 100, 400, 200},
+        {0, 20, 140, 50, 10},  // within 20 pixels of x = 140: at 120, after 10 steps of 2 pixels
+        {5, 20, 140, 50, 18},  // within a 5-pixel radius: 136 after 18 steps
+        {0, 100, 400, 50, 20}, // within 100 pixels of 400: at 300 after 20 steps of 10 pixels
+        {0, 20, 100, 140, 35}, // downward, within 20 pixels of y = 140: at 120 after 35 steps
+        {5, 20, 100, 90, 18},  // downward into the radius: 86 after 18 steps
     };
     for (const CASE& c : cases) {
-        SCOPED_TRACE(c.nTargetX);
+        SCOPED_TRACE(std::to_string(c.nTargetX) + "," + std::to_string(c.nTargetY));
         Programme({{1, static_cast<short>(c.nSpeed), 0, 0},
-                   {3, static_cast<short>(c.nRadius), static_cast<short>(c.nTargetX), 50},
+                   {3, static_cast<short>(c.nRadius), static_cast<short>(c.nTargetX),
+                    static_cast<short>(c.nTargetY)},
                    {12, 0, 0, 0}});
         CENEMY* p = SpawnAt(100, 50);
-        p->nSpeed = 0;
         Step();
         Step();
         int n = 0;
@@ -116,16 +113,7 @@ TEST_F(EnemyProgrammeTest, GoToArrivalTests) {
             Step();
             ++n;
         }
-        int nExpected = 0;
-        for (int x10 = 1000; nExpected < 1000;) {
-            x10 += c.nSpeed;
-            ++nExpected;
-            int q = x10 / 10, d = q - c.nTargetX;
-            if (c.nRadius ? d * d < c.nRadius * c.nRadius
-                          : (c.nTargetX - c.nSpeed <= q && q <= c.nTargetX + c.nSpeed))
-                break;
-        }
-        EXPECT_EQ(n, nExpected);
+        EXPECT_EQ(n, c.nExpectedSteps);
         EXPECT_EQ(p->bLine, 0);
         p->Remove();
     }
@@ -135,12 +123,16 @@ TEST_F(EnemyProgrammeTest, GoToTargetAboveAThousandIsDrawnOnce) {
     Programme({{1, 10, 0, 0}, {3, 1, 1200, 50}, {12, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 50);
     Step();
-    GameSrand(5);
-    int nTarget = GameRand() % 200;
+    // Seed 5 draws 54, then 28693.
     GameSrand(5);
     Step();
-    EXPECT_EQ(p->nTargetX, nTarget);
+    EXPECT_EQ(p->nTargetX, 54);
     EXPECT_EQ(p->nTargetY, 50);
+    for (int i = 0; i < 5; ++i)
+        Step();
+    EXPECT_EQ(p->nTargetX, 54);
+    EXPECT_EQ(p->nX10, 950) << "heading left to the drawn point";
+    EXPECT_EQ(GameRand(), 28693) << "no further draw while on the way";
 }
 
 TEST_F(EnemyProgrammeTest, DashKeepsItsLineWhenToldToFlyOn) {

@@ -151,7 +151,13 @@ TEST_F(EnemyCommandTest, ProgrammeEntriesFromTheirMethods) {
         {5, ARGS().Char(12), {1, 12, 0, 0}},
         {6, ARGS().Char(9).Short(30), {2, 30, 1, -1}},
         {6, ARGS().Char(1).Short(4), {2, 4, -1, 1}},
+        {6, ARGS().Char(2).Short(4), {2, 4, 0, 1}},
+        {6, ARGS().Char(3).Short(4), {2, 4, 1, 1}},
         {6, ARGS().Char(4).Short(4), {2, 4, -1, 0}},
+        {6, ARGS().Char(6).Short(4), {2, 4, 1, 0}},
+        {6, ARGS().Char(7).Short(4), {2, 4, -1, -1}},
+        {6, ARGS().Char(8).Short(4), {2, 4, 0, -1}},
+        {6, ARGS().Char(10).Short(8), {2, 8, 0, 0}},
         {6, ARGS().Char(5).Short(8), {2, 8, 0, 0}},
         {6, ARGS().Char(0).Short(8), {2, 8, 0, 0}},
         {6, ARGS().Char(-3).Short(8), {2, 8, 0, 0}},
@@ -181,11 +187,13 @@ TEST_F(EnemyCommandTest, ProgrammeEntriesFromTheirMethods) {
 
 TEST_F(EnemyCommandTest, RandomWaitIsDrawnOnceWhenBuilt) {
     ASSERT_EQ(Method(3, ARGS().Char(0)), 1);
-    GameSrand(9);
-    int nWait = GameRand() % 500;
+    // Seed 9 draws 68, then 6151.
     GameSrand(9);
     ASSERT_EQ(Method(10, ARGS().Short(1500)), 1);
-    EXPECT_EQ(Def()->GetList(0)[0].nArg1, nWait);
+    ASSERT_EQ(Method(10, ARGS().Short(1000)), 1);
+    EXPECT_EQ(Def()->GetList(0)[0].nArg1, 68);
+    EXPECT_EQ(Def()->GetList(0)[1].nArg1, 1000) << "1000 itself is a plain wait";
+    EXPECT_EQ(GameRand(), 6151);
 }
 
 TEST_F(EnemyCommandTest, EntriesWithoutABegunProgrammeAreDropped) {
@@ -283,18 +291,51 @@ TEST_F(EnemyCommandTest, GroupSpawnFillsFreeSlotsWithWaitsSpacedApart) {
 
 TEST_F(EnemyCommandTest, GroupSpawnDrawsARandomPlaceOnceForTheGroup) {
     Programme({{12, 0, 0, 0}});
-    GameSrand(3);
-    int x = GameRand() % 300;
-    int y = GameRand() % 100;
-    int nSide = GameRand();
-    int nShift = GameRand() % 20;
-    y += (nSide & 1) ? nShift : -nShift;
+    // Seed 3 draws 48, 7196, 9294, 9091, then 7031, 23577, 17702, 23503, 27217, 12168, 5409,
+    // 28233 for the first member's eight animations and 2023, 17152, 21578, 2399, 23863, ... for
+    // the second's: x = 48 % 300; y = 7196 % 100 = 96, and 9294 is even, so 9091 % 20 = 11 is
+    // taken off.
     GameSrand(3);
     ASSERT_EQ(Method(14, ARGS().Short(1300).Short(1100).Char(2).Short(5).Char(0)), 1);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(Enemy(i)->nX10, 10 * x);
-        EXPECT_EQ(Enemy(i)->nY10, 10 * y);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Enemy(i)->nX10, 480);
+        EXPECT_EQ(Enemy(i)->nY10, 850);
     }
+    // Each animation starts at its draw modulo its cycle, in the order of the slots: firing
+    // 12 ticks, attack 2, hit 4, dying 2.
+    const int anTick[2][4] = {{9, 0, 3, 1}, {4, 0, 3, 1}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Enemy(i)->apAni[kAniFire]->nTick, anTick[i][0]);
+        EXPECT_EQ(Enemy(i)->apAni[kAniAttack]->nTick, anTick[i][1]);
+        EXPECT_EQ(Enemy(i)->apAni[kAniHit]->nTick, anTick[i][2]);
+        EXPECT_EQ(Enemy(i)->apAni[kAniDie]->nTick, anTick[i][3]);
+    }
+}
+
+TEST_F(EnemyCommandTest, GroupSpawnShiftsDownwardWhenTheSideIsOdd) {
+    Programme({{12, 0, 0, 0}});
+    // Seed 6 draws 58, 6673, 30119, 15745, 5206: y = 58 % 100, and 6673 is odd, so
+    // 30119 % 20 = 19 is added; x stays as given. The clones go on with 15745 and 5206.
+    GameSrand(6);
+    ASSERT_EQ(Method(14, ARGS().Short(40).Short(1100).Char(1).Short(0).Char(0)), 1);
+    EXPECT_EQ(Enemy(0)->nX10, 400);
+    EXPECT_EQ(Enemy(0)->nY10, 770);
+    EXPECT_EQ(Enemy(0)->apAni[kAniFire]->nTick, 10);
+}
+
+TEST_F(EnemyCommandTest, GroupSpawnDrawsAgainForEachSlotWhileThePlaceStaysAboveAThousand) {
+    Programme({{12, 0, 0, 0}});
+    ASSERT_EQ(Enemy(0)->Spawn(0, 0, pDef, 0, 0), 1); // slot 0 is taken
+    // Seed 1000 draws 3304, 8221, 26849, 14038: slot 0 is offered x = 3304 % 31767 and
+    // refuses; x is still above 1000, so slot 1 is offered 8221 % 2304 = 1309. Its clones
+    // draw 26849 and 14038.
+    GameSrand(1000);
+    ASSERT_EQ(Method(14, ARGS().Short(32767).Short(60).Char(1).Short(0).Char(0)), 1);
+    EXPECT_EQ(Enemy(1)->nX10, 13090);
+    EXPECT_EQ(Enemy(1)->nY10, 600);
+    EXPECT_EQ(Enemy(1)->apAni[kAniFire]->nTick, 10);
 }
 
 TEST_F(EnemyCommandTest, GroupSpawnRefusals) {
