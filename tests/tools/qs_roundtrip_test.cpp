@@ -130,19 +130,67 @@ TEST_F(RoundTripTest, EveryMemberIsPrintedByNameAtBothEndsOfItsRanges) {
     }
 }
 
+// One 23-byte keyword record, little-endian: name, two auxiliary strings (pool offsets), tag,
+// class id, value, extra word.
+std::string Record(DWORD nName, BYTE bTag, WORD nClass, DWORD nValue) {
+    std::string s;
+    auto put = [&](DWORD n, int nBytes) {
+        for (int i = 0; i < nBytes; ++i)
+            s += static_cast<char>((n >> (8 * i)) & 0xFF);
+    };
+    put(nName, 4);
+    put(0, 4); // both auxiliary strings are the pool's first byte, an empty string
+    put(0, 4);
+    put(bTag, 1);
+    put(nClass, 2);
+    put(nValue, 4);
+    put(0, 4);
+    return s;
+}
+
 TEST_F(RoundTripTest, EmptyGameHasTheClassNamesAlone) {
     RoundTrip({{"empty.qs", "// nothing yet\n"}});
     EXPECT_EQ(ReadFile(first / "Kipo.O"), "");
-    std::vector<KWIRECORD> records;
-    for (const auto& c : gaScriptClass) {
-        KWIRECORD r;
-        r.sName = c.pszCp949;
-        r.nClass = static_cast<short>(c.nId);
-        r.bTag = KWI_TAG_CLASS;
-        records.push_back(r);
-    }
-    SortKwiRecords(records);
-    EXPECT_EQ(ReadFile(first / "Kipo.KWI"), KwiFileBytes(records));
+    // The pool: an empty string, then 대화, 무대, 인물, 적 in code page 949, in the order of
+    // their bytes: B4 EB C8 AD, B9 AB B4 EB, C0 CE B9 B0, C0 FB.
+    const std::string sPool("\0"
+                            "\xB4\xEB\xC8\xAD\0"
+                            "\xB9\xAB\xB4\xEB\0"
+                            "\xC0\xCE\xB9\xB0\0"
+                            "\xC0\xFB\0",
+                            19);
+    const std::string sExpected = std::string("\x04\0\0\0\x13\0\0\0", 8) + sPool +
+                                  Record(1, 1, 3, 0) + Record(6, 1, 1, 0) + Record(11, 1, 4, 0) +
+                                  Record(16, 1, 2, 0);
+    EXPECT_EQ(ReadFile(first / "Kipo.KWI"), sExpected);
+}
+
+TEST_F(RoundTripTest, NamedObjectsAndEntriesHaveTheirKeywordRecords) {
+    RoundTrip({{"bat.qs", "적 박쥐 = 3;\nentry E { 적[3].생성(); }\nentry F { 박쥐.보스(); }\n"}});
+    // Entry E at offset 0: header word, name, the word of method 0 (kind 3, class 2, object 3:
+    // 0x3013), end word; F follows at 14 with method 17 (kind 3, class 2, object 3, member 17:
+    // 0x04403013).
+    const std::string sObject("\0\0\0\0\x01"
+                              "E\x13\x30\0\0\x01\0\0\0"
+                              "\0\0\0\0\x01"
+                              "F\x13\x30\x40\x04\x01\0\0\0",
+                              28);
+    EXPECT_EQ(ReadFile(first / "Kipo.O"), sObject);
+    // Sorted as unsigned bytes: E, F, 대화, 무대, 박쥐 (B9 DA C1 E3), 인물, 적.
+    const std::string sPool("\0"
+                            "E\0"
+                            "F\0"
+                            "\xB4\xEB\xC8\xAD\0"
+                            "\xB9\xAB\xB4\xEB\0"
+                            "\xB9\xDA\xC1\xE3\0"
+                            "\xC0\xCE\xB9\xB0\0"
+                            "\xC0\xFB\0",
+                            28);
+    const std::string sExpected = std::string("\x07\0\0\0\x1C\0\0\0", 8) + sPool +
+                                  Record(1, 3, 0, 0) + Record(3, 3, 0, 14) + Record(5, 1, 3, 0) +
+                                  Record(10, 1, 1, 0) + Record(15, 2, 2, 3) + Record(20, 1, 4, 0) +
+                                  Record(25, 1, 2, 0);
+    EXPECT_EQ(ReadFile(first / "Kipo.KWI"), sExpected);
 }
 
 struct FOREIGN {
