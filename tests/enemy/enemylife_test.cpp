@@ -414,12 +414,13 @@ TEST_F(VolleyTest, PatternZeroDrawsOnEveryStep) {
     pDef->SetShotType(0, kShotPicture, 0, 25);
     Programme({{9, 0, 0, 100}, {12, 0, 0, 0}});
     SpawnAt(100, 100);
-    GameSrand(11);
-    int nPattern = GameRand() % 6;
+    // Seed 11 draws 74 and 27648: patterns 2 and 0. Only the first step is on frame 0.
     GameSrand(11);
     Step();
-    const int anShots[] = {7, 1, 2, 3, 4, 5};
-    EXPECT_EQ(static_cast<int>(Live().size()), anShots[nPattern]);
+    EXPECT_EQ(static_cast<int>(Live().size()), 2);
+    Step();
+    EXPECT_EQ(static_cast<int>(Live().size()), 2);
+    EXPECT_EQ(GameRand(), 21136) << "one draw on each step";
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+// The edges of the enemy's hit box, a fresh enemy record, and animation numbers outside the
+// definition's table.
+#include "enemy_fixture.h"
+
+namespace {
+
+using EnemyEdgeTest = EnemyTest;
+
+TEST_F(EnemyEdgeTest, HitBoxEdgesAreInclusive) {
+    struct CASE {
+        HITBOX rc;
+        bool bTouches;
+    };
+    // The enemy's box is (100, 100)-(107, 107).
+    const CASE cases[] = {
+        {{90, 90, 100, 100}, true},    // its right and bottom edges on the top left corner
+        {{107, 107, 120, 120}, true},  // its left and top edges on the bottom right corner
+        {{90, 103, 100, 104}, true},   // the left column
+        {{103, 90, 104, 100}, true},   // the top row
+        {{107, 103, 120, 104}, true},  // the right column
+        {{103, 107, 104, 120}, true},  // the bottom row
+        {{90, 103, 99, 104}, false},   // one column short on the left
+        {{103, 90, 104, 99}, false},   // one row short above
+        {{108, 103, 120, 104}, false}, // one column past the right
+        {{103, 108, 104, 120}, false}, // one row past the bottom
+    };
+    Programme({{12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    Step();
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rc.left) + "," + std::to_string(c.rc.top) + "," +
+                     std::to_string(c.rc.right) + "," + std::to_string(c.rc.bottom));
+        EXPECT_EQ(p->Overlaps(c.rc), c.bTouches);
+    }
+}
+
+TEST_F(EnemyEdgeTest, ContactOnTheBoxesEdgeRowHurtsBothSides) {
+    pDef->nAttack = 7;
+    pHero->nSword = 40;
+    pHero->nHp = 100;
+    pHero->nDefence = 0;
+    pHero->rcBody = {90, 90, 103, 100}; // its bottom row is the enemy's top row
+    Programme({{12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(p->nHp, 100 - 10);
+    EXPECT_EQ(pHero->nHp, 93);
+}
+
+TEST_F(EnemyEdgeTest, ANewEnemyHasEveryFieldZero) {
+    CENEMY e;
+    EXPECT_EQ(e.bActive, 0);
+    EXPECT_EQ(e.bDying, 0);
+    EXPECT_EQ(e.bHurt, 0);
+    EXPECT_EQ(e.nKnock, 0);
+    EXPECT_EQ(e.pList, nullptr);
+    EXPECT_EQ(e.nPc, 0);
+    EXPECT_EQ(e.nListLen, 0);
+    EXPECT_EQ(e.nX10, 0);
+    EXPECT_EQ(e.nY10, 0);
+    EXPECT_EQ(e.nTargetX, 0);
+    EXPECT_EQ(e.nTargetY, 0);
+    EXPECT_EQ(e.nErr, 0);
+    EXPECT_EQ(e.nDistX, 0);
+    EXPECT_EQ(e.nDistY, 0);
+    EXPECT_EQ(e.nStepX, 0);
+    EXPECT_EQ(e.nStepY, 0);
+    EXPECT_EQ(e.nCount, 0);
+    EXPECT_EQ(e.nWait, 0);
+    EXPECT_EQ(e.bLine, 0);
+    for (int i = 0; i < ENEMY_ANIS; ++i)
+        EXPECT_EQ(e.apAni[i], nullptr);
+    for (int i = 0; i < ENEMY_FX; ++i) {
+        EXPECT_EQ(e.apFx[i], nullptr);
+        EXPECT_EQ(e.anFxX[i], 0);
+        EXPECT_EQ(e.anFxY[i], 0);
+    }
+    EXPECT_EQ(e.nCurAni, 0);
+    EXPECT_EQ(e.rcHit.left, 0);
+    EXPECT_EQ(e.rcHit.top, 0);
+    EXPECT_EQ(e.rcHit.right, 0);
+    EXPECT_EQ(e.rcHit.bottom, 0);
+    EXPECT_EQ(e.pHero, nullptr);
+    EXPECT_EQ(e.pPack, nullptr);
+    EXPECT_EQ(e.ppShot, nullptr);
+    EXPECT_EQ(e.pDef, nullptr);
+    EXPECT_EQ(e.nHp, 0);
+    EXPECT_EQ(e.nSpeed, 0);
+}
+
+TEST_F(EnemyEdgeTest, AnimationNumbersOutsideTheTableAreRefused) {
+    EXPECT_EQ(pDef->GetAni(kAniRight), pDef->apAni[kAniRight]);
+    EXPECT_NE(pDef->GetAni(0), nullptr);
+    EXPECT_EQ(pDef->GetAni(19), nullptr) << "the pack has eight animations";
+    EXPECT_EQ(pDef->GetAni(20), nullptr);
+    EXPECT_EQ(pDef->GetAni(-1), nullptr);
+}
+
+} // namespace
