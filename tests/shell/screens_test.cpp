@@ -117,12 +117,17 @@ TEST_F(ScreenTest, LogoEndsInItsFiveHundredFirstFrameOrTwoHundredFortyFiveAfterA
 
 TEST_F(ScreenTest, LogoIsCentredOnIndex225InBothProfiles) {
     MAINPICTURE logo = MainPicture(0);
-    for (const DISPLAYPROFILE* p : {&gProfile640, &gProfile320}) {
+    const struct {
+        const DISPLAYPROFILE* p;
+        int nWidth, nHeight;
+    } aCase[] = {{&gProfile640, 640, 480}, {&gProfile320, 320, 200}};
+    for (const auto& c : aCase) {
+        const DISPLAYPROFILE* p = c.p;
         UseProfile(p);
         pGame->bScreen = 1;
         ASSERT_EQ(Work(), 1);
-        int x = (p->nWidth - logo.nW) / 2;
-        int y = (p->nHeight - logo.nH) / 2;
+        int x = (c.nWidth - logo.nW) / 2;
+        int y = (c.nHeight - logo.nH) / 2;
         EXPECT_EQ(VisibleAt(x, y), logo.nIndex) << p->pszName;
         EXPECT_EQ(VisibleAt(x + logo.nW - 1, y + logo.nH - 1), logo.nIndex) << p->pszName;
         EXPECT_EQ(VisibleAt(x - 1, y), 225) << p->pszName;
@@ -142,7 +147,7 @@ TEST_F(ScreenTest, LogoEndBlanksAllFourScreensOnlyIn640) {
             ASSERT_LT(++nFlips, 600);
         }
         Hold({DIK_SPACE}, false);
-        if (p->bClearAfterLogo) {
+        if (p == &gProfile640) {
             for (int i = 0; i < 4; ++i)
                 EXPECT_TRUE(AllOfScreen(i, 0)) << "screen " << i;
         } else {
@@ -193,19 +198,33 @@ TEST_F(ScreenTest, TitleHighlightMovesOncePerPressAndWraps) {
 }
 
 TEST_F(ScreenTest, TitleDrawsTheTitleAndTheHighlightedMenuPictureInBothProfiles) {
-    for (const DISPLAYPROFILE* p : {&gProfile640, &gProfile320}) {
-        UseProfile(p);
+    const struct {
+        const DISPLAYPROFILE* pProfile;
+        int nTitleX, nTitleY, nMenuX, nMenuY;
+    } aCase[] = {{&gProfile640, 160, 140, 165, 295}, {&gProfile320, 0, 0, 5, 155}};
+    for (const auto& c : aCase) {
+        const char* pszName = c.pProfile->pszName;
+        UseProfile(c.pProfile);
         pGame->bScreen = 2;
         Hold({DIK_DOWN});
         ASSERT_EQ(Work(), 1);
         Hold({DIK_DOWN}, false);
         ASSERT_EQ(gnMenuItem, 3);
+        MAINPICTURE title = MainPicture(1);
         MAINPICTURE menu = MainPicture(3);
-        EXPECT_EQ(VisibleAt(p->nTitleX, p->nTitleY), MainPicture(1).nIndex) << p->pszName;
-        EXPECT_EQ(VisibleAt(p->nMenuX, p->nMenuY), menu.nIndex) << p->pszName;
-        EXPECT_EQ(VisibleAt(p->nMenuX + menu.nW - 1, p->nMenuY + menu.nH - 1), menu.nIndex)
-            << p->pszName;
-        EXPECT_EQ(VisibleAt(p->nMenuX + menu.nW, p->nMenuY), MainPicture(1).nIndex) << p->pszName;
+        EXPECT_EQ(VisibleAt(c.nTitleX, c.nTitleY), title.nIndex) << pszName;
+        EXPECT_EQ(VisibleAt(c.nTitleX + title.nW - 1, c.nTitleY + title.nH - 1), title.nIndex)
+            << pszName;
+        if (c.nTitleX > 0) {
+            EXPECT_NE(VisibleAt(c.nTitleX - 1, c.nTitleY), title.nIndex) << pszName;
+            EXPECT_NE(VisibleAt(c.nTitleX, c.nTitleY - 1), title.nIndex) << pszName;
+        }
+        EXPECT_EQ(VisibleAt(c.nMenuX, c.nMenuY), menu.nIndex) << pszName;
+        EXPECT_EQ(VisibleAt(c.nMenuX + menu.nW - 1, c.nMenuY + menu.nH - 1), menu.nIndex)
+            << pszName;
+        EXPECT_EQ(VisibleAt(c.nMenuX - 1, c.nMenuY), title.nIndex) << pszName;
+        EXPECT_EQ(VisibleAt(c.nMenuX, c.nMenuY - 1), title.nIndex) << pszName;
+        EXPECT_EQ(VisibleAt(c.nMenuX + menu.nW, c.nMenuY), title.nIndex) << pszName;
     }
 }
 
@@ -309,7 +328,12 @@ TEST_F(ScreenTest, PauseKeys) {
 }
 
 TEST_F(ScreenTest, PauseWritesOverTheLastPictureWithoutFlipping) {
-    for (const DISPLAYPROFILE* p : {&gProfile640, &gProfile320}) {
+    const struct {
+        const DISPLAYPROFILE* p;
+        int nWidth, nY;
+    } aCase[] = {{&gProfile640, 640, 232}, {&gProfile320, 320, 92}};
+    for (const auto& c : aCase) {
+        const DISPLAYPROFILE* p = c.p;
         UseProfile(p);
         pGame->bScreen = 5;
         ASSERT_EQ(Work(), 1);
@@ -325,12 +349,12 @@ TEST_F(ScreenTest, PauseWritesOverTheLastPictureWithoutFlipping) {
                     nBottom = std::max(nBottom, y);
                 }
         // Nine 8-pixel cells from the centred start, an outline pixel around them at most.
-        int x = (p->nWidth - 72) / 2;
+        int x = (c.nWidth - 72) / 2;
         EXPECT_GE(nLeft, x - 1) << p->pszName;
         EXPECT_LE(nLeft, x + 1) << p->pszName;
         EXPECT_LE(nRight, x + 72) << p->pszName;
-        EXPECT_GE(nTop, p->nPauseY - 1) << p->pszName;
-        EXPECT_LE(nBottom, p->nPauseY + 17) << p->pszName;
+        EXPECT_GE(nTop, c.nY - 1) << p->pszName;
+        EXPECT_LE(nBottom, c.nY + 17) << p->pszName;
         EXPECT_EQ(pGame->pFont->pBmp, CBmpScrV);
         int nText = 0, nOutline = 0;
         for (int i = 0; i < v.nW * v.nH; ++i) {

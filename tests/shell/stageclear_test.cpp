@@ -130,10 +130,12 @@ class TallyTest : public BareGameTest {
         ASSERT_EQ(pGame->bPlay, 0);
         ASSERT_EQ(pGame->bScreen, 4);
     }
-    // The tally picture as the visible screen shows it.
+    // The tally picture as the visible screen shows it: at (160, 120) on the 640 x 480 display,
+    // at the origin on the 320 x 200 one.
     BYTE At(int x, int y) const {
         headless::SCREENVIEW v = headless::Visible();
-        return v.pPixels[(gpProfile->nTallyY + y) * v.nW + gpProfile->nTallyX + x];
+        const int nX = v.nW == 640 ? 160 : 0, nY = v.nW == 640 ? 120 : 0;
+        return v.pPixels[(nY + y) * v.nW + nX + x];
     }
     PIXELS Shown(int nIndex, int x0, int y0, int x1, int y1) const {
         PIXELS a;
