@@ -330,8 +330,8 @@ TEST_F(ScreenTest, PauseKeys) {
 TEST_F(ScreenTest, PauseWritesOverTheLastPictureWithoutFlipping) {
     const struct {
         const DISPLAYPROFILE* p;
-        int nWidth, nY;
-    } aCase[] = {{&gProfile640, 640, 232}, {&gProfile320, 320, 92}};
+        int nWidth, nHeight, nY;
+    } aCase[] = {{&gProfile640, 640, 480, 232}, {&gProfile320, 320, 200, 92}};
     for (const auto& c : aCase) {
         const DISPLAYPROFILE* p = c.p;
         UseProfile(p);
@@ -363,6 +363,18 @@ TEST_F(ScreenTest, PauseWritesOverTheLastPictureWithoutFlipping) {
         }
         EXPECT_GT(nText, 0) << p->pszName;
         EXPECT_GT(nOutline, 0) << p->pszName;
+        // Pixel for pixel what the font writes for the word at ((width - 72) / 2, y).
+        CBMP bmp(c.nWidth, c.nHeight);
+        bmp.Clear(0);
+        CFONT font;
+        font.SetColor(gpRgbMap->Color(255, 255, 255)); // every frame starts the font in white
+        font.SetBmp(&bmp);
+        font.PutsOutLine(x, c.nY, "P A U S E", gpRgbMap->Color(64, 64, 128));
+        int nDiffer = 0;
+        for (int y = 0; y < v.nH; ++y)
+            for (int xx = 0; xx < v.nW; ++xx)
+                nDiffer += v.pPixels[y * v.nW + xx] != bmp.ppLine[y][xx];
+        EXPECT_EQ(nDiffer, 0) << p->pszName;
     }
 }
 
