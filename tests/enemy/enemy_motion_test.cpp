@@ -164,11 +164,13 @@ TEST_F(EnemyMotionTest, SwitchDrawsItsProgrammeWhenItRuns) {
     Programme({{10, 1003, 0, 0}, {12, 0, 0, 0}});
     struct CASE {
         unsigned nSeed;
-        int nList;  // the first draw modulo 3
-        int nSpeed; // after the programme's first entry
+        int nList;   // the first draw modulo 3
+        int nSpeed;  // after the second step
+        int nSecond; // the programme after the second step
     };
-    // Seed 9 draws 68 first (68 % 3 = 2), seed 3 draws 48 (48 % 3 = 0).
-    const CASE cases[] = {{9, 2, 9}, {3, 0, 0}};
+    // Seed 9 draws 68 first (68 % 3 = 2), and programme 2 sets speed 9 on the second step.
+    // Seed 3 draws 48 (48 % 3 = 0): the switch runs again and draws 7196 (7196 % 3 = 2).
+    const CASE cases[] = {{9, 2, 9, 2}, {3, 0, 0, 2}};
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.nSeed);
         CENEMY* p = SpawnAt(100, 100);
@@ -179,6 +181,7 @@ TEST_F(EnemyMotionTest, SwitchDrawsItsProgrammeWhenItRuns) {
         EXPECT_EQ(p->nListLen, 2) << "the length chosen at the spawn stays";
         Step();
         EXPECT_EQ(p->nSpeed, c.nSpeed);
+        EXPECT_EQ(p->pList, pDef->GetList(c.nSecond));
         p->Remove();
     }
 }
