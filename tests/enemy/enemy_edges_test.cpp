@@ -96,4 +96,43 @@ TEST_F(EnemyEdgeTest, AnimationNumbersOutsideTheTableAreRefused) {
     EXPECT_EQ(pDef->GetAni(-1), nullptr);
 }
 
+TEST_F(EnemyEdgeTest, CloseAttackContactTakesTheEntrysPercentage) {
+    pDef->nAttack = 33;
+    pHero->nSword = 100;
+    pHero->nHp = 100;
+    pHero->nDefence = 0;
+    pHero->nVis = 100;
+    pHero->nState = 0;
+    pHero->rcBody = {95, 104, 105, 110}; // the enemy's body, not the arm at x 120 ... 123
+    Programme({{8, kAniAttack, 0, 70}, {12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(pHero->nHp, 100 - 23) << "33 at 70 percent, truncated";
+    EXPECT_EQ(p->nHp, 100) << "the contact of an attack does not hurt the enemy";
+}
+
+TEST_F(EnemyEdgeTest, FireEntryFiresOnTheFieldsEdgesAndIsSkippedJustOutside) {
+    struct CASE {
+        int x, y;
+        bool bFires;
+    };
+    const CASE cases[] = {
+        {0, 100, true},   {320, 100, true},  {100, 0, true},   {100, 200, true},
+        {-1, 100, false}, {321, 100, false}, {100, -1, false}, {100, 201, false},
+    };
+    pDef->SetShotType(0, kShotPicture, 9, 30);
+    Programme({{9, 0, 0, 100}, {12, 0, 0, 0}});
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        CENEMY* p = SpawnAt(c.x, c.y);
+        Step();
+        EXPECT_EQ(LiveEnemyShots(), c.bFires ? 1 : 0);
+        EXPECT_EQ(p->nPc, c.bFires ? 0 : 1);
+        EXPECT_EQ(p->nCurAni, c.bFires ? kAniFire : kAniStand);
+        for (CSHOT* s : pGame->apShot)
+            s->bHits = 0;
+        p->Remove();
+    }
+}
+
 } // namespace
