@@ -135,4 +135,40 @@ TEST_F(EnemyEdgeTest, FireEntryFiresOnTheFieldsEdgesAndIsSkippedJustOutside) {
     }
 }
 
+TEST_F(EnemyEdgeTest, ShotTypesOutsideTheTableLeaveTheRestOfTheDefinitionAlone) {
+    Programme({{1, 5, 0, 0}}, 0);
+    Programme({{1, 5, 0, 0}, {1, 6, 0, 0}}, 1);
+    pDef->SetShotType(10, 3, 7, 45);
+    pDef->SetShotType(-1, 3, 7, 45);
+    EXPECT_EQ(pDef->GetListLen(0), 1);
+    EXPECT_EQ(pDef->GetListLen(1), 2);
+    EXPECT_EQ(pDef->anListLen[2], -1) << "never begun";
+    EXPECT_EQ(pDef->GetList(9), nullptr);
+    EXPECT_EQ(pDef->GetShotType(9)->bUsed, 0);
+    EXPECT_EQ(pDef->GetShotType(0)->bUsed, 0);
+}
+
+TEST_F(EnemyEdgeTest, ABlowEqualToTheDefenceStillCostsOnePoint) {
+    pDef->nDefence = 30;
+    Programme({{12, 0, 0, 0}});
+    // The sword: 20 at 150 percent is 30.
+    pHero->nSword = 20;
+    pHero->nMeleePct = 150;
+    pHero->bAttackBox = 1;
+    pHero->rcAttack = {100, 100, 107, 107};
+    CENEMY* p = SpawnAt(100, 100);
+    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(p->nHp, 99);
+    p->Remove();
+    // A shot of power 30.
+    pHero->bAttackBox = 0;
+    CSHOT* s = pHero->apShot[0];
+    s->bHits = 1;
+    s->nPower = 30;
+    s->rcBox = {100, 100, 107, 107};
+    p = SpawnAt(100, 100);
+    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(p->nHp, 99);
+}
+
 } // namespace
