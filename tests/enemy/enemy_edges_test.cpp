@@ -171,4 +171,17 @@ TEST_F(EnemyEdgeTest, ABlowEqualToTheDefenceStillCostsOnePoint) {
     EXPECT_EQ(p->nHp, 99);
 }
 
+TEST_F(EnemyEdgeTest, AFrameWithoutABoxForgetsTheBoxOfTheStepBefore) {
+    Programme({{12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(p->rcHit.left, 100);
+    pDef->nAniMove = kAniBare;
+    pHero->nSword = 10;
+    pHero->bAttackBox = 1;
+    pHero->rcAttack = {0, 0, 300, 200};
+    EXPECT_EQ(Step(), 1) << "the sword finds nothing to strike";
+    EXPECT_EQ(p->nHp, 100);
+}
+
 } // namespace

@@ -145,17 +145,32 @@ TEST_F(EnemyMotionTest, ChaseAlongTheVerticalAxisTruncatesTheSideStep) {
 }
 
 TEST_F(EnemyMotionTest, ChaseEndsWhereThePixelPositionMeetsTheTargetInTenths) {
-    // The hero at (10, 10): the target is (100, 100) in tenths, and the enemy's pixel position
-    // (99, 99) after one step lies within 10 of it.
+    struct CASE {
+        int x, y;       // the enemy, pixels
+        int nX10, nY10; // after one step
+        bool bEnds;
+    };
+    // The hero at (10, 10): the target is (100, 100) in tenths, and the entry ends when the
+    // enemy's pixel position lies within 10 of it on both axes.
+    const CASE cases[] = {
+        {100, 100, 990, 990, true}, // (99, 99)
+        {91, 91, 900, 900, true},   // (90, 90), on the edge
+        // 800 and 900 tenths away: y is the longer axis, q = 1; (89, 99) is one pixel short.
+        {90, 100, 890, 990, false},
+    };
     pHero->nX = 10;
     pHero->nY = 10;
-    Programme({{1, 10, 0, 0}, {4, 0, 0, 0}, {12, 0, 0, 0}});
-    CENEMY* p = SpawnAt(100, 100);
-    Step();
-    Step();
-    EXPECT_EQ(p->nX10, 990);
-    EXPECT_EQ(p->nY10, 990);
-    EXPECT_EQ(p->nPc, 2);
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        Programme({{1, 10, 0, 0}, {4, 0, 0, 0}, {12, 0, 0, 0}});
+        CENEMY* p = SpawnAt(c.x, c.y);
+        Step();
+        Step();
+        EXPECT_EQ(p->nX10, c.nX10);
+        EXPECT_EQ(p->nY10, c.nY10);
+        EXPECT_EQ(p->nPc, c.bEnds ? 2 : 1);
+        p->Remove();
+    }
 }
 
 TEST_F(EnemyMotionTest, SwitchDrawsItsProgrammeWhenItRuns) {
