@@ -31,6 +31,20 @@ int RandomBelow(int v) {
     return v > 1000 ? GameRand() % (v - 1000) : v;
 }
 
+// Enemies show clones of their definition's animations and run its programmes in place. Before
+// either is freed, the enemies using them leave the field: those running programme pList, or,
+// with pList null, every enemy of the definition. None keeps a pointer to the freed programme.
+void RemoveUsers(CENEMY* const* apEnemy, int nCount, const CENEMYDEF* pDef,
+                 const MOVEENTRY* pList) {
+    for (int i = 0; i < nCount; ++i) {
+        CENEMY* p = apEnemy[i];
+        if (!p || p->pDef != pDef || (pList && p->pList != pList))
+            continue;
+        p->Remove();
+        p->pList = nullptr;
+    }
+}
+
 } // namespace
 
 int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
@@ -121,6 +135,7 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         char szAni[256];
         strncpy(szAni, pScript->ReadString(), sizeof(szAni) - 1);
         szAni[sizeof(szAni) - 1] = 0;
+        RemoveUsers(apEnemy, 50, pDef, nullptr);
         if (!pDef->OpenAni(szAni)) {
             ScriptError(kszCannotReadAni, szAni);
             return 0;
@@ -150,6 +165,8 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         pDef->nBottom = static_cast<short>(a[3]);
         break;
     case 3:
+        if (MOVEENTRY* pOld = pDef->GetList(a[0]))
+            RemoveUsers(apEnemy, 50, pDef, pOld);
         pDef->BeginList(a[0]);
         break;
     case 5:
