@@ -61,6 +61,8 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             v = pScript->ReadChar();
         else if (nMember == 13) {
             const char* psz = pScript->ReadString();
+            if (pScript->bEof)
+                return 0;
             if (pDef) {
                 memset(pDef->szEnemyName, 0, sizeof(pDef->szEnemyName));
                 strncpy(pDef->szEnemyName, psz, sizeof(pDef->szEnemyName) - 1);
@@ -68,6 +70,8 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             return 1;
         } else
             return 1;
+        if (pScript->bEof)
+            return 0;
         if (!pDef)
             return 1;
         switch (nMember) {
@@ -124,17 +128,21 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         char szSpr[256];
         strncpy(szSpr, pScript->ReadString(), sizeof(szSpr) - 1);
         szSpr[sizeof(szSpr) - 1] = 0;
-        if (!pDef) {
-            pScript->ReadString();
-            return 1;
-        }
-        if (!pDef->OpenSpr(szSpr)) {
-            ScriptError(kszCannotReadSpr, szSpr);
-            return 0;
-        }
+        LONG nAfterSpr = pScript->Tell();
+        // Read ahead, so that a command cut by the end of the file changes nothing; a sprite pack
+        // that fails gives the name back, as if it had not been read.
         char szAni[256];
         strncpy(szAni, pScript->ReadString(), sizeof(szAni) - 1);
         szAni[sizeof(szAni) - 1] = 0;
+        if (pScript->bEof)
+            return 0;
+        if (!pDef)
+            return 1;
+        if (!pDef->OpenSpr(szSpr)) {
+            pScript->Return(nAfterSpr);
+            ScriptError(kszCannotReadSpr, szSpr);
+            return 0;
+        }
         RemoveUsers(apEnemy, 50, pDef, nullptr);
         if (!pDef->OpenAni(szAni)) {
             ScriptError(kszCannotReadAni, szAni);
@@ -153,6 +161,8 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     const char* pszArgs = kapszArgs[nMember];
     for (int i = 0; pszArgs[i]; ++i)
         args.an[i] = pszArgs[i] == 'c' ? pScript->ReadChar() : pScript->ReadShort();
+    if (pScript->bEof)
+        return 0;
     if (!pDef)
         return 1;
     const int* a = args.an;
