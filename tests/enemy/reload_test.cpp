@@ -104,8 +104,8 @@ TEST_F(EnemyReloadTest, ARefusedProgrammeNumberLeavesNoProgrammeOpen) {
     for (int n : {10, -1, 127}) {
         SCOPED_TRACE(n);
         ASSERT_EQ(Method(3, ARGS().Char(n)), 1);
-        ASSERT_EQ(Method(5, ARGS().Char(77)), 1);        // speed
-        ASSERT_EQ(Method(13, ARGS()), 1);                // restart
+        ASSERT_EQ(Method(5, ARGS().Char(77)), 1); // speed
+        ASSERT_EQ(Method(13, ARGS()), 1);         // restart
         EXPECT_EQ(pDef->GetListLen(0), 2);
         EXPECT_EQ(pDef->GetList(0)[2].bType, 0) << "the end entry stays";
         EXPECT_EQ(pDef->GetList(0)[1].nArg1, 200);

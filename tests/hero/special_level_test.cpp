@@ -14,9 +14,8 @@ TEST_F(SpecialLevelTest, OnlyTheLastTwoSpecialsAskForALevel) {
         int nPose; // -1: refused
     };
     const CASE cases[] = {
-        {-1, 6, 2, 13}, {-128, 6, 2, 13}, {-1, 4, 6, 14}, {-128, 4, 6, 14},
-        {-1, 6, 6, -1}, {1, 6, 6, -1},    {2, 6, 6, 15},  {-1, 8, 2, -1},
-        {2, 8, 2, -1},  {3, 8, 2, 16},
+        {-1, 6, 2, 13}, {-128, 6, 2, 13}, {-1, 4, 6, 14}, {-128, 4, 6, 14}, {-1, 6, 6, -1},
+        {1, 6, 6, -1},  {2, 6, 6, 15},    {-1, 8, 2, -1}, {2, 8, 2, -1},    {3, 8, 2, 16},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::to_string(c.nLevel) + " " + std::to_string(c.bPrev) +

@@ -36,8 +36,7 @@ TEST_F(CutOffTest, ACommandCutByTheEndOfTheFileTakesNoEffect) {
         std::function<void(CGAME*)> check;
     };
     const CASE cases[] = {
-        {"무대.스테이지(3, \"abcdef\");", 3,
-         [](CGAME* p) { EXPECT_EQ(p->aszStage[3][0], 0); }},
+        {"무대.스테이지(3, \"abcdef\");", 3, [](CGAME* p) { EXPECT_EQ(p->aszStage[3][0], 0); }},
         {"무대.스테이지(3, \"xy\");\n무대.스테이지(3, \"abcdef\");", 7,
          [](CGAME* p) { EXPECT_STREQ(p->aszStage[3], "xy"); }},
         {"무대.스테이지끝(1);\n무대.스테이지끝(10);", 1,
