@@ -6,6 +6,8 @@
 #include "shell/random.h"
 #include "sprite/anipack.h"
 #include "support/game_fixture.h"
+#include "script/script.h"
+#include "support/script_args.h"
 #include "support/script_fixture.h"
 
 #include <fstream>
@@ -88,6 +90,105 @@ TEST_F(CutOffTest, ACommandCutByTheEndOfTheFileTakesNoEffect) {
         EXPECT_EQ(RunEntry(pGame, dir, "T"), 0);
         EXPECT_TRUE(Messages().empty());
         c.check(pGame);
+    }
+}
+
+TEST_F(CutOffTest, EveryHandlerReportsACutCommandAsFailed) {
+    enum { STAGE, ENEMY, DIALOG, CHARACTER };
+    struct CASE {
+        int nClass, nKind, nMember;
+        std::string sBytes; // all the file holds
+    };
+    const CASE cases[] = {
+        {STAGE, 3, 1,
+         ARGS().Char(3).s + "\x06"
+                            "abc"},
+        {STAGE, 3, 2,
+         "\x08"
+         "Lay"},
+        {STAGE, 3, 3, ARGS().Char(0).Short(1).Short(2).Short(3).s},
+        {STAGE, 3, 4, ARGS().Char(0).Char(1).Char(2).s},
+        {STAGE, 3, 5, ARGS().Char(0).s},
+        {STAGE, 3, 6, ARGS().Char(0).Short(1).s},
+        {STAGE, 3, 7, ""},
+        {STAGE, 3, 8, ARGS().Char(1).Short(1).Short(2).Short(3).s},
+        {STAGE, 3, 10,
+         "\x05"
+         "a"},
+        {STAGE, 3, 11, ARGS().Str("a.RGB").s},
+        {STAGE, 3, 12, ""},
+        {STAGE, 3, 13,
+         ARGS().Str("Shot.Spr").s + "\x08"
+                                    "Sh"},
+        {STAGE, 3, 14, ""},
+        {STAGE, 3, 15, ""},
+        {ENEMY, 2, 0, "\x01"},
+        {ENEMY, 2, 3, "\x01\x02\x03"},
+        {ENEMY, 2, 5, ""},
+        {ENEMY, 2, 13,
+         "\x05"
+         "ab"},
+        {ENEMY, 3, 1,
+         ARGS().Str("Foe.Spr").s + "\x07"
+                                   "Fo"},
+        {ENEMY, 3, 2, ARGS().Short(1).Short(2).Short(3).s},
+        {ENEMY, 3, 3, ""},
+        {ENEMY, 3, 14, ARGS().Short(1).Short(2).Char(3).Short(4).s},
+        {DIALOG, 3, 1,
+         "\x08"
+         "Fa"},
+        {DIALOG, 3, 4, ""},
+        {DIALOG, 3, 5,
+         "\x04"
+         "a"},
+        {DIALOG, 3, 6, "\x01\x02"},
+        {DIALOG, 3, 8, ""},
+        {DIALOG, 3, 9, "\x01"},
+        {DIALOG, 3, 10,
+         "\x03"
+         "a"},
+        {DIALOG, 3, 11, ""},
+        {DIALOG, 3, 12, ""},
+        {DIALOG, 3, 13, ""},
+        {CHARACTER, 2, 0,
+         "\x04"
+         "a"},
+        {CHARACTER, 2, 1, ""},
+        {CHARACTER, 2, 2, "\x01\x02"},
+        {CHARACTER, 2, 5, "\x01"},
+        {CHARACTER, 3, 1,
+         ARGS().Str("Hero.Spr").s + "\x08"
+                                    "He"},
+        {CHARACTER, 3, 2, ARGS().Short(5).s},
+    };
+    pGame->apEnemyDef[0] = new CENEMYDEF;
+    pGame->apChar[0] = new CHERO;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nClass) + " " + std::to_string(c.nKind) + " " +
+                     std::to_string(c.nMember));
+        dir.Write("cut.bin", c.sBytes);
+        ResetDataPathCache();
+        CSCRIPT script;
+        ASSERT_TRUE(script.Open("cut.bin", pGame->pKWI));
+        headless::ClearEvents();
+        int nResult = -1;
+        switch (c.nClass) {
+        case STAGE:
+            nResult = pGame->StageCommand(&script, 0, c.nKind, c.nMember);
+            break;
+        case ENEMY:
+            nResult = pGame->EnemyCommand(&script, 0, c.nKind, c.nMember);
+            break;
+        case DIALOG:
+            nResult = pGame->DialogCommand(&script, 0, c.nKind, c.nMember);
+            break;
+        default:
+            nResult = pGame->CharacterCommand(&script, 0, c.nKind, c.nMember);
+            break;
+        }
+        EXPECT_EQ(nResult, 0);
+        EXPECT_EQ(script.bEof, 1);
+        EXPECT_TRUE(Messages().empty());
     }
 }
 
