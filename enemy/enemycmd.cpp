@@ -125,15 +125,13 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     }
 
     if (nMember == 1) {
-        char szSpr[256];
-        strncpy(szSpr, pScript->ReadString(), sizeof(szSpr) - 1);
-        szSpr[sizeof(szSpr) - 1] = 0;
+        // The reader's text holds at most 255 bytes and its terminator.
+        char szSpr[sizeof(pScript->szText)];
+        strcpy(szSpr, pScript->ReadString());
         LONG nAfterSpr = pScript->Tell();
         // Read ahead, so that a command cut by the end of the file changes nothing; a sprite pack
         // that fails gives the name back, as if it had not been read.
-        char szAni[256];
-        strncpy(szAni, pScript->ReadString(), sizeof(szAni) - 1);
-        szAni[sizeof(szAni) - 1] = 0;
+        const char* pszAni = pScript->ReadString();
         if (pScript->bEof)
             return 0;
         if (!pDef)
@@ -144,8 +142,8 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             return 0;
         }
         RemoveUsers(apEnemy, 50, pDef, nullptr);
-        if (!pDef->OpenAni(szAni)) {
-            ScriptError(kszCannotReadAni, szAni);
+        if (!pDef->OpenAni(pszAni)) {
+            ScriptError(kszCannotReadAni, pszAni);
             return 0;
         }
         return 1;

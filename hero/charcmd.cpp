@@ -91,7 +91,7 @@ int CGAME::CharacterCommand(CSCRIPT* pScript, int nObject, int nKind, int nMembe
         }
         return 1;
     case 1: {
-        char szSpr[256];
+        char szSpr[sizeof(pScript->szText)]; // the reader's text: at most 255 bytes
         strcpy(szSpr, pScript->ReadString());
         LONG nAfterSpr = pScript->Tell();
         // Read ahead, so that a command cut by the end of the file changes nothing; a sprite pack

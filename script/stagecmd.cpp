@@ -290,7 +290,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         return 1;
     }
     case 13: { // common shot pictures; the animation pack is not read when the sprites fail
-        char szSprites[256];
+        char szSprites[sizeof(pScript->szText)]; // the reader's text: at most 255 bytes
         strcpy(szSprites, pScript->ReadString());
         LONG nAfterSprites = pScript->Tell();
         // Read ahead, so that a command cut by the end of the file changes nothing.
