@@ -44,8 +44,10 @@ int CENEMY::Spawn(int x, int y, CENEMYDEF* pDefinition, int nDelay, int nList) {
         return 0;
     if (!pDefinition || !pDefinition->GetList(nList))
         return 0;
-    // A negative or oversized delay would wrap the 16-bit counter into a wait of minutes.
-    nWait = static_cast<short>(nDelay < 0 ? 0 : nDelay > SHRT_MAX ? SHRT_MAX : nDelay);
+    // The counter counts down to 0 in 16 bits, so any delay up to 65535 waits exactly that many
+    // frames; a negative one (a negative spacing) starts at once, and a longer one waits 65535.
+    int nFrames = nDelay < 0 ? 0 : nDelay > USHRT_MAX ? USHRT_MAX : nDelay;
+    nWait = static_cast<short>(static_cast<WORD>(nFrames));
     nCurAni = 0;
     nX10 = static_cast<short>(10 * x);
     nY10 = static_cast<short>(10 * y);

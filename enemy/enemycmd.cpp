@@ -31,6 +31,20 @@ int RandomBelow(int v) {
     return v > 1000 ? GameRand() % (v - 1000) : v;
 }
 
+// Enemies show clones of their definition's animations and run its programmes in place. Before
+// either is freed, the enemies using them leave the field: those running programme pList, or,
+// with pList null, every enemy of the definition. None keeps a pointer to the freed programme.
+void RemoveUsers(CENEMY* const* apEnemy, int nCount, const CENEMYDEF* pDef,
+                 const MOVEENTRY* pList) {
+    for (int i = 0; i < nCount; ++i) {
+        CENEMY* p = apEnemy[i];
+        if (!p || p->pDef != pDef || (pList && p->pList != pList))
+            continue;
+        p->Remove();
+        p->pList = nullptr;
+    }
+}
+
 } // namespace
 
 int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
@@ -47,6 +61,8 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             v = pScript->ReadChar();
         else if (nMember == 13) {
             const char* psz = pScript->ReadString();
+            if (pScript->bEof)
+                return 0;
             if (pDef) {
                 memset(pDef->szEnemyName, 0, sizeof(pDef->szEnemyName));
                 strncpy(pDef->szEnemyName, psz, sizeof(pDef->szEnemyName) - 1);
@@ -54,6 +70,8 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             return 1;
         } else
             return 1;
+        if (pScript->bEof)
+            return 0;
         if (!pDef)
             return 1;
         switch (nMember) {
@@ -107,22 +125,25 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     }
 
     if (nMember == 1) {
-        char szSpr[256];
-        strncpy(szSpr, pScript->ReadString(), sizeof(szSpr) - 1);
-        szSpr[sizeof(szSpr) - 1] = 0;
-        if (!pDef) {
-            pScript->ReadString();
+        // The reader's text holds at most 255 bytes and its terminator.
+        char szSpr[sizeof(pScript->szText)];
+        strcpy(szSpr, pScript->ReadString());
+        LONG nAfterSpr = pScript->Tell();
+        // Read ahead, so that a command cut by the end of the file changes nothing; a sprite pack
+        // that fails gives the name back, as if it had not been read.
+        const char* pszAni = pScript->ReadString();
+        if (pScript->bEof)
+            return 0;
+        if (!pDef)
             return 1;
-        }
         if (!pDef->OpenSpr(szSpr)) {
+            pScript->Return(nAfterSpr);
             ScriptError(kszCannotReadSpr, szSpr);
             return 0;
         }
-        char szAni[256];
-        strncpy(szAni, pScript->ReadString(), sizeof(szAni) - 1);
-        szAni[sizeof(szAni) - 1] = 0;
-        if (!pDef->OpenAni(szAni)) {
-            ScriptError(kszCannotReadAni, szAni);
+        RemoveUsers(apEnemy, 50, pDef, nullptr);
+        if (!pDef->OpenAni(pszAni)) {
+            ScriptError(kszCannotReadAni, pszAni);
             return 0;
         }
         return 1;
@@ -138,6 +159,8 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     const char* pszArgs = kapszArgs[nMember];
     for (int i = 0; pszArgs[i]; ++i)
         args.an[i] = pszArgs[i] == 'c' ? pScript->ReadChar() : pScript->ReadShort();
+    if (pScript->bEof)
+        return 0;
     if (!pDef)
         return 1;
     const int* a = args.an;
@@ -150,6 +173,8 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         pDef->nBottom = static_cast<short>(a[3]);
         break;
     case 3:
+        if (MOVEENTRY* pOld = pDef->GetList(a[0]))
+            RemoveUsers(apEnemy, 50, pDef, pOld);
         pDef->BeginList(a[0]);
         break;
     case 5:

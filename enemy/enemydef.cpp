@@ -42,8 +42,12 @@ int CENEMYDEF::OpenAni(const char* pszName) {
 }
 
 void CENEMYDEF::BeginList(int n) {
-    if (n < 0 || n >= ENEMYDEF_LISTS)
+    // A refused number leaves no programme open, so the entries after it are dropped instead of
+    // being added to the programme begun before.
+    if (n < 0 || n >= ENEMYDEF_LISTS) {
+        nCurList = -1;
         return;
+    }
     nCurList = static_cast<signed char>(n);
     delete[] apList[n];
     apList[n] = new MOVEENTRY[ENEMYDEF_LIST_LEN]();

@@ -27,7 +27,7 @@ constexpr int kFirstCharge = 50, kNextCharge = 90, kMaxCharge = 3;
 constexpr BYTE kChargeFlash = 30;
 constexpr int kReleaseFireFrame = 5, kReleaseSpeed = 150;
 
-// The specials: the movement pattern (before, last) and the level each needs.
+// The specials: the movement pattern (before, last) and the level each needs (0: none).
 struct SPECIAL {
     BYTE bPrev, bLast;
     signed char nLevel;
@@ -190,7 +190,8 @@ int CHERO::Special() {
         const SPECIAL& s = kaSpecial[i];
         if (gbPrevDir != s.bPrev || gbLastDir != s.bLast)
             continue;
-        if (nGp < anCost[i] || nLevel < s.nLevel)
+        // A special that needs no level is open to a hero of any level, even one below 0.
+        if (nGp < anCost[i] || (s.nLevel > 0 && nLevel < s.nLevel))
             continue;
         switch (i) {
         case 0:

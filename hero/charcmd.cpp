@@ -26,26 +26,27 @@ void CopyName(char* pszTo, int nSize, const char* pszFrom) {
     pszTo[n] = 0;
 }
 
-// The property's stored field, reading its argument; a missing character still consumes it.
+// The property's stored field, reading its argument; a missing character still consumes it, and
+// an argument cut by the end of the file sets nothing.
 void SetProperty(CHERO* p, CSCRIPT* pScript, int nMember) {
     switch (nMember) {
     case 0: {
         const char* psz = pScript->ReadString();
-        if (p)
+        if (p && !pScript->bEof)
             CopyName(p->szName, (int)sizeof(p->szName), psz);
         return;
     }
     case 1:
     case 13: {
         signed char n = (signed char)pScript->ReadChar();
-        if (p)
+        if (p && !pScript->bEof)
             (nMember == 1 ? p->nLevel : p->nSpeed) = n;
         return;
     }
     case 2:
     case 3: {
         int n = (int)pScript->ReadLong();
-        if (p)
+        if (p && !pScript->bEof)
             (nMember == 2 ? p->nExp : p->nExpNext) = n;
         return;
     }
@@ -55,7 +56,7 @@ void SetProperty(CHERO* p, CSCRIPT* pScript, int nMember) {
     if (nMember > 20)
         return;
     short n = (short)pScript->ReadShort();
-    if (!p)
+    if (!p || pScript->bEof)
         return;
     short* apField[21] = {nullptr,      nullptr,       nullptr,       nullptr,       &p->nHp,
                           &p->nHpMax,   &p->nGrowth,   &p->nMp,       &p->nMpMax,    nullptr,
@@ -73,7 +74,7 @@ int CGAME::CharacterCommand(CSCRIPT* pScript, int nObject, int nKind, int nMembe
     CHERO* p = ppSlot ? *ppSlot : nullptr;
     if (nKind == 2) {
         SetProperty(p, pScript, nMember);
-        return 1;
+        return pScript->bEof ? 0 : 1;
     }
     switch (nMember) {
     case 0:
@@ -90,12 +91,19 @@ int CGAME::CharacterCommand(CSCRIPT* pScript, int nObject, int nKind, int nMembe
         }
         return 1;
     case 1: {
-        const char* pszSpr = pScript->ReadString();
-        if (!p || !p->OpenSpr(pszSpr)) {
-            ScriptError(kszCannotRead, pszSpr);
+        char szSpr[sizeof(pScript->szText)]; // the reader's text: at most 255 bytes
+        strcpy(szSpr, pScript->ReadString());
+        LONG nAfterSpr = pScript->Tell();
+        // Read ahead, so that a command cut by the end of the file changes nothing; a sprite pack
+        // that fails gives the name back, as if it had not been read.
+        const char* pszAni = pScript->ReadString();
+        if (pScript->bEof)
+            return 0;
+        if (!p || !p->OpenSpr(szSpr)) {
+            pScript->Return(nAfterSpr);
+            ScriptError(kszCannotRead, szSpr);
             return 0;
         }
-        const char* pszAni = pScript->ReadString();
         if (!p->OpenAni(pszAni)) {
             ScriptError(kszCannotRead, pszAni);
             return 0;
@@ -105,6 +113,8 @@ int CGAME::CharacterCommand(CSCRIPT* pScript, int nObject, int nKind, int nMembe
     case 2: {
         short x = (short)pScript->ReadShort();
         short y = (short)pScript->ReadShort();
+        if (pScript->bEof)
+            return 0;
         if (p) {
             p->nAimX = x;
             p->nAimY = y;

@@ -91,6 +91,15 @@ int CHERO::OpenSpr(const char* pszName) {
 }
 
 int CHERO::OpenAni(const char* pszName) {
+    // The shots in flight show clones of the animations about to be replaced: they are retired
+    // first, and the effects go with them, so nothing is left drawing freed frames.
+    for (CSHOT* p : apShot) {
+        if (!p)
+            continue;
+        FreeAni(p->pAni);
+        p->bHits = 0;
+    }
+    ClearFx();
     return LoadAniPack(pszName, pAniPack, pSprPack, apAni, HERO_ANIS, pHitTable);
 }
 

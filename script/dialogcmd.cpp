@@ -59,6 +59,8 @@ int CGAME::DialogCommand(CSCRIPT* pScript, int, int nKind, int nMember) {
     case 1:   // speaker-picture pack
     case 8: { // scene-picture pack
         const char* pszFile = pScript->ReadString();
+        if (pScript->bEof)
+            return 0;
         if (!OpenPack(nMember == 1 ? pFacePack : pScenePack, pszFile)) {
             ScriptError(kszCannotOpen, pszFile);
             return 0;
@@ -82,6 +84,8 @@ int CGAME::DialogCommand(CSCRIPT* pScript, int, int nKind, int nMember) {
         return 1;
     case 4: { // speaker picture, then the slide-in
         int nPicture = pScript->ReadChar();
+        if (pScript->bEof)
+            return 0;
         if (!pFacePack)
             return 0;
         append(DLG_FACE, nPicture);
@@ -92,23 +96,33 @@ int CGAME::DialogCommand(CSCRIPT* pScript, int, int nKind, int nMember) {
     }
     case 5: { // text line
         const char* pszText = pScript->ReadString();
+        if (pScript->bEof)
+            return 0;
         if (DLGITEM* p = append(DLG_TEXT, 0))
             CutDialogLine(pszText, p->achText);
         return 1;
     }
-    case 6:
-        nTypeDelay = pScript->ReadLong();
+    case 6: {
+        int nDelay = pScript->ReadLong();
+        if (pScript->bEof)
+            return 0;
+        nTypeDelay = nDelay;
         return 1;
+    }
     case 7:
         append(DLG_SLIDE_OUT, 0);
         return 1;
     case 9: {
         int nPicture = pScript->ReadShort();
+        if (pScript->bEof)
+            return 0;
         append(DLG_SCENE, nPicture);
         return 1;
     }
     case 10: { // music
         const char* pszFile = pScript->ReadString();
+        if (pScript->bEof)
+            return 0;
         if (strlen(pszFile) >= sizeof(DLGITEM::achText)) {
             ScriptError(kszNameTooLong, pszFile);
             return 0;
@@ -118,14 +132,14 @@ int CGAME::DialogCommand(CSCRIPT* pScript, int, int nKind, int nMember) {
         return 1;
     }
     case 11:
-        append(DLG_SHAKE, pScript->ReadChar());
-        return 1;
     case 12:
-        append(DLG_STAGE_END, pScript->ReadChar());
+    case 13: {
+        int nValue = pScript->ReadChar();
+        if (pScript->bEof)
+            return 0;
+        append(nMember == 11 ? DLG_SHAKE : nMember == 12 ? DLG_STAGE_END : DLG_FADE, nValue);
         return 1;
-    case 13:
-        append(DLG_FADE, pScript->ReadChar());
-        return 1;
+    }
     default:
         return 1;
     }

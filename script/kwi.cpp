@@ -70,9 +70,10 @@ int CKWI::Load(const char* pszPath) {
     }
     _lclose(hFile);
 
-    // An offset names a string when a NUL follows it inside the pool.
+    // An offset names a string when a NUL follows it inside the pool. The pool's size is only
+    // used once the file is accepted: a refused one may hold any count, even the smallest.
     LONG nLastNul = -1;
-    for (LONG i = nPool - 1; bOk && i >= 0; --i)
+    for (LONG i = bOk ? nPool - 1 : -1; i >= 0; --i)
         if (pNewPool[i] == 0) {
             nLastNul = i;
             break;

@@ -96,3 +96,11 @@ char* CSCRIPT::ReadString() {
 DWORD CSCRIPT::ReadWord() {
     return ReadLe(hFile, 4, bEof);
 }
+
+LONG CSCRIPT::Tell() const {
+    return _llseek(hFile, 0, FILE_CURRENT);
+}
+
+void CSCRIPT::Return(LONG nPos) {
+    _llseek(hFile, nPos, FILE_BEGIN);
+}

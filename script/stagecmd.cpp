@@ -103,6 +103,8 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     case 1: { // stage list entry
         int n = pScript->ReadChar();
         const char* pszName = pScript->ReadString();
+        if (pScript->bEof)
+            return 0;
         if (n < 0 || n >= 20) {
             ScriptError(kszNoStageEntry, n);
             return 0;
@@ -116,6 +118,8 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     }
     case 2: { // layer-picture pack
         const char* pszFile = pScript->ReadString();
+        if (pScript->bEof)
+            return 0;
         if (!pStage || !pStage->OpenLayerPack(pszFile)) {
             ScriptError(kszCannotRead, pszFile);
             return 0;
@@ -128,6 +132,8 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         int y = pScript->ReadShort();
         int nPicture = pScript->ReadShort();
         int bWrap = pScript->ReadChar();
+        if (pScript->bEof)
+            return 0;
         if (!IsLayer(nLayer)) {
             ScriptError(kszNoLayer, nLayer);
             return 0;
@@ -143,6 +149,8 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         int nSpeed = pScript->ReadChar();
         int nStep = pScript->ReadChar();
         int nScale = pScript->ReadChar();
+        if (pScript->bEof)
+            return 0;
         if (!IsLayer(nLayer)) {
             ScriptError(kszNoLayer, nLayer);
             return 0;
@@ -159,6 +167,8 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     case 5: { // a character definition on stage
         int nSlot = pScript->ReadChar();
         const char* pszName = pScript->ReadString();
+        if (pScript->bEof)
+            return 0;
         // For this method the object number is the index of the character's keyword entry.
         const KWIENTRY* pItem = pKWI ? pKWI->GetItem(nObject) : nullptr;
         if (!pKWI || pKWI->Find(pszName) < 0 || !pItem) {
@@ -181,6 +191,8 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         int nSlot = pScript->ReadChar();
         int x = pScript->ReadShort();
         int y = pScript->ReadShort();
+        if (pScript->bEof)
+            return 0;
         if (!IsHeroSlot(nSlot)) {
             ScriptError(kszNoHeroSlot, nSlot);
             return 0;
@@ -195,6 +207,8 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     }
     case 7: { // placed-sprite pack
         const char* pszFile = pScript->ReadString();
+        if (pScript->bEof)
+            return 0;
         if (!pStage || !pStage->OpenSpritePack(pszFile)) {
             ScriptError(kszCannotRead, pszFile);
             return 0;
@@ -203,16 +217,18 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     }
     case 8: { // random decoration; the draws come in this order whether or not it is placed
         int nLayer = pScript->ReadChar();
+        int x = pScript->ReadShort();
+        int y = pScript->ReadShort();
+        int nPicture = pScript->ReadShort();
+        int nChance = pScript->ReadChar();
+        if (pScript->bEof)
+            return 0;
         if (nLayer < 0) {
             nLayer = GameRand() % nLayer;
             if (nLayer == 0)
                 nLayer = 1;
         }
-        int x = pScript->ReadShort();
-        int y = pScript->ReadShort();
         y += GameRand() % 10;
-        int nPicture = pScript->ReadShort();
-        int nChance = pScript->ReadChar();
         // A decoration that cannot be placed is not a failure, on a layer that does not exist
         // no more than on a full one.
         if (GameRand() % 10000 < nChance && IsLayer(nLayer) && pStage)
@@ -225,6 +241,8 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         return 1;
     case 10: { // music; a name starting with a full stop stops it
         const char* pszFile = pScript->ReadString();
+        if (pScript->bEof)
+            return 0;
         if (pszFile[0] == '.') {
             if (pMidi)
                 pMidi->Stop();
@@ -240,6 +258,8 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     case 11: { // colour map
         const char* pszFile = pScript->ReadString();
         int nSlot = pScript->ReadChar();
+        if (pScript->bEof)
+            return 0;
         if (nSlot > 4) {
             ScriptError(kszNoPalette, nSlot);
             return 0;
@@ -259,6 +279,8 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     }
     case 12: { // fade
         int nCode = pScript->ReadChar();
+        if (pScript->bEof)
+            return 0;
         if (nCode < 0 || nCode > 5) {
             ScriptError(kszNoFade, nCode);
             return 0;
@@ -268,13 +290,19 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         return 1;
     }
     case 13: { // common shot pictures; the animation pack is not read when the sprites fail
-        const char* pszSprites = pScript->ReadString();
+        char szSprites[sizeof(pScript->szText)]; // the reader's text: at most 255 bytes
+        strcpy(szSprites, pScript->ReadString());
+        LONG nAfterSprites = pScript->Tell();
+        // Read ahead, so that a command cut by the end of the file changes nothing.
+        const char* pszAnis = pScript->ReadString();
+        if (pScript->bEof)
+            return 0;
         DropCommonClones(this);
-        if (!pPackTable || !pPackTable->OpenSpr(pszSprites)) {
-            ScriptError(kszCannotReadShots, pszSprites);
+        if (!pPackTable || !pPackTable->OpenSpr(szSprites)) {
+            pScript->Return(nAfterSprites);
+            ScriptError(kszCannotReadShots, szSprites);
             return 0;
         }
-        const char* pszAnis = pScript->ReadString();
         if (!pPackTable->OpenAni(pszAnis)) {
             ScriptError(kszCannotReadShots, pszAnis);
             return 0;
@@ -282,11 +310,13 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         return 1;
     }
     case 14:
-        bStageEnd = static_cast<BYTE>(pScript->ReadChar());
+    case 15: {
+        BYTE bValue = static_cast<BYTE>(pScript->ReadChar());
+        if (pScript->bEof)
+            return 0;
+        (nMember == 14 ? bStageEnd : bShake) = bValue;
         return 1;
-    case 15:
-        bShake = static_cast<BYTE>(pScript->ReadChar());
-        return 1;
+    }
     default:
         return 1;
     }

@@ -117,3 +117,5 @@ extern int nHudTime;
 // The enemy whose defeat the gauge shows, and the blink counter of the level-up notice.
 extern CENEMY* pHudKilled;
 extern int nNoticeBlink;
+// The stage-clear tally's picture while a tally runs, else null.
+extern CBMP* pTallyBmp;

@@ -10,6 +10,7 @@
 #include "../scenery/tint.h"
 #include "../script/dialog.h"
 #include "../script/kwi.h"
+#include "screens.h"
 #include "../sprite/anipack.h"
 
 namespace {
@@ -173,4 +174,26 @@ void CGAME::Close() {
     Free(pFont);
     Free(pMidi);
     Free(pKWI);
+
+    // The process-wide state of the screens, the status display, the tally, the frame, the
+    // dialogue player and the hero's moves goes back to how a new game finds it: nothing keeps
+    // pointing into this game, and a game made after it starts as the first one did.
+    pHudEnemy = nullptr;
+    pHudKilled = nullptr;
+    nHudTime = 0;
+    nNoticeBlink = 0;
+    Free(pTallyBmp);
+    gdwNextFrame = 0;
+    gbWaveStarted = 0;
+    gbLastDir = gbPrevDir = gbHoldCount = gbIdleCount = 0;
+    gbAttackHeld = 0;
+    for (auto& sz : gaszDlgLine)
+        sz[0] = 0;
+    gnDlgLine = gnDlgChar = gnDlgTick = gnDlgWait = 0;
+    nLogoTime = 0;
+    nTitlePhase = 0;
+    nTitleChoice = 0;
+    gnMenuItem = 2;
+    bUpHeld = bDownHeld = 0;
+    nOverPhase = 0;
 }

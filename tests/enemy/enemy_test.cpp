@@ -225,7 +225,8 @@ TEST_F(EnemyProgrammeTest, WaitingEnemyIsInvisibleForItsDelay) {
 
 TEST_F(EnemyProgrammeTest, DelaysOutsideTheCounterAreKeptInIt) {
     Programme({{12, 0, 0, 0}});
-    const int anDelay[][2] = {{-20, 0}, {40000, 32767}, {32767, 32767}};
+    // The counter holds 16 bits counted down to 0: 40000 is kept as its bit pattern -25536.
+    const int anDelay[][2] = {{-20, 0}, {40000, -25536}, {32767, 32767}, {65535, -1}, {70000, -1}};
     for (const auto& d : anDelay) {
         SCOPED_TRACE(d[0]);
         CENEMY* p = SpawnAt(100, 100, d[0]);

@@ -203,7 +203,7 @@ TEST_F(EnemyCommandTest, EntriesWithoutABegunProgrammeAreDropped) {
     EXPECT_EQ(Def()->GetListLen(0), -1);
     Def()->BeginList(10);
     Def()->BeginList(-1);
-    EXPECT_EQ(Def()->nCurList, 0);
+    EXPECT_EQ(Def()->nCurList, -1) << "a refused number leaves no programme open";
     ASSERT_EQ(Method(5, ARGS().Char(3)), 1);
     EXPECT_EQ(Def()->GetList(0), nullptr);
 }
