@@ -1,0 +1,88 @@
+// Blows past what 16-bit hit points can hold defeat an enemy, and an enemy's close attack of
+// such strength kills the hero; a go-to towards a far target is not taken as arrived.
+#include "enemy_fixture.h"
+
+namespace {
+
+class EnemyWrapTest : public EnemyTest {
+  protected:
+    // An enemy standing at (100, 100) on an entry that does nothing; its body box is
+    // (100, 100)-(107, 107).
+    CENEMY* Standing() {
+        Programme({{12, 0, 0, 0}});
+        CENEMY* p = SpawnAt(100, 100);
+        p->nHp = 100;
+        return p;
+    }
+};
+
+TEST_F(EnemyWrapTest, AHugeSwordBlowDefeats) {
+    pDef->nDefence = 0;
+    pHero->nSword = 30000;
+    pHero->nMeleePct = 200; // 60000 against 100 hit points
+    pHero->bAttackBox = 1;
+    pHero->rcAttack = {104, 104, 120, 120};
+    CENEMY* p = Standing();
+    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(p->nHp, -32768);
+    EXPECT_EQ(p->bDying, 1);
+    EXPECT_EQ(pDef->nKilled, 1);
+}
+
+TEST_F(EnemyWrapTest, AHugeShotDefeats) {
+    pDef->nDefence = -30000; // 30000 + 30000 against 100 hit points
+    CENEMY* p = Standing();
+    CSHOT* s = pHero->apShot[0];
+    s->bHits = 1;
+    s->nPower = 30000;
+    s->rcBox = {105, 102, 109, 104};
+    s->nY10 = 1030;
+    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(p->nHp, -32768);
+    EXPECT_EQ(p->bDying, 1);
+}
+
+TEST_F(EnemyWrapTest, TouchingAHeroOfHugeSwordDefeats) {
+    pDef->nDefence = -30000; // 32000 / 4 + 30000 against 100 hit points
+    pDef->nAttack = 0;
+    pHero->nSword = 32000;
+    pHero->nHp = 100;
+    pHero->rcBody = {90, 90, 102, 102};
+    CENEMY* p = Standing();
+    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(p->nHp, -32768);
+    EXPECT_EQ(p->bDying, 1);
+}
+
+TEST_F(EnemyWrapTest, AHugeCloseAttackKillsTheHero) {
+    pDef->nAttack = 32767; // at 200 percent: 65534 against 100 hit points
+    pHero->nHp = 100;
+    pHero->nDefence = 0;
+    pHero->nVis = 100;
+    pHero->rcBody = {118, 101, 130, 102}; // only the arm reaches
+    Programme({{8, kAniAttack, 0, 200}, {12, 0, 0, 0}});
+    SpawnAt(100, 100);
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(pHero->nHp, -32768);
+    EXPECT_EQ(pHero->bDying, 1);
+}
+
+TEST_F(EnemyWrapTest, AGoToFarOffIsNotTakenAsArrived) {
+    // From (100, 100) to (-32768, -32768): each distance squared is about 1.08e9, together more
+    // than a 32-bit int holds.
+    Programme({{1, 10, 0, 0}, {3, 100, -32768, -32768}, {12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    Step(); // speed 10
+    Step(); // line start
+    ASSERT_EQ(p->nPc, 1);
+    for (int i = 0; i < 5; ++i)
+        Step();
+    EXPECT_EQ(p->nPc, 1) << "still on the way";
+    // The 16-bit distances hold -32868 as 32668: a tie, along y, downwards; the 16-bit error
+    // term (16334, then +32668 a step) wraps before it passes 32668, so x stays.
+    EXPECT_EQ(p->bLine, 2);
+    EXPECT_EQ(p->nX10, 1000);
+    EXPECT_EQ(p->nY10, 1000 + 50);
+}
+
+} // namespace
