@@ -1,5 +1,6 @@
-// Return in a scene cuts the dialogue short: however long it is held and however often it is
-// pressed, the list closes its scene, stops the music, ends, and play goes on.
+// Dialogue while a scene is up: Return cuts it short, and however long it is held and however
+// often it is pressed, the list closes its scene, stops the music, ends, and play goes on; a
+// finished page waits longer than in play.
 #include "platform/rgbfile.h"
 #include "scenery/stage.h"
 #include "script/dialog.h"
@@ -272,6 +273,35 @@ TEST_F(SceneSkipTest, RunningPastTheLastItemEndsTheListAndTheScene) {
     int nTick = pGame->nTick;
     ASSERT_EQ(Work(), 1);
     EXPECT_EQ(pGame->nTick, nTick + 1);
+}
+
+struct WAITCASE {
+    int nDelay;  // frames per character
+    bool bScene; // whether play is frozen by a scene
+    int nFrames; // until the one-character page gives way to the next item
+};
+
+// A one-character page: typed at the first check, then waits 4 checks in play and 10 in a
+// scene, a check every frame at speed 1 and every other frame at speed 2.
+TEST_F(SceneSkipTest, APageWaitsTenChecksInASceneAndFourInPlay) {
+    const WAITCASE aCases[] = {{1, false, 6}, {1, true, 12}, {2, false, 11}, {2, true, 23}};
+    for (const WAITCASE& c : aCases) {
+        SCOPED_TRACE(c.nDelay * 10 + c.bScene);
+        Script("대화.시작();\n대화.글자속도(" + std::to_string(c.nDelay) +
+               ");\n대화.말(\"가\");\n대화.흔들기(0);\n대화.재생();");
+        gnDlgLine = gnDlgChar = gnDlgTick = gnDlgWait = 0;
+        pGame->bScene = c.bScene;
+        int nFrames = 0;
+        while (pGame->nDlgPos == 0 && nFrames < 100) {
+            ASSERT_EQ(Work(), 1);
+            ++nFrames;
+        }
+        EXPECT_EQ(nFrames, c.nFrames);
+        EXPECT_EQ(pGame->nDlgPos, 1);
+        pGame->bScene = 0;
+        while (pGame->nDlgPos >= 0)
+            ASSERT_EQ(Work(), 1);
+    }
 }
 
 } // namespace
