@@ -67,8 +67,8 @@ TEST_F(PlayFrameTest, TheLaterOfTwoEnemiesHitInOneFrameIsShown) {
     pHero->nVis = 50; // see-through: each touch only pushes, so both enemies reach the hero
     pHero->nVisTarget = 50;
     pDef->nAttack = 0;
-    CENEMY* pFirst = StandingIn(2, 104, 82);
-    CENEMY* pSecond = StandingIn(5, 110, 82);
+    CENEMY* pFirst = StandingIn(0, 104, 82);
+    CENEMY* pSecond = StandingIn(49, 110, 82);
     StandingIn(7, 250, 150); // not touched
     ASSERT_EQ(Work(), 1);
     EXPECT_EQ(pFirst->bHurt, 1);
