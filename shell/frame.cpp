@@ -23,33 +23,28 @@ namespace {
 // already one of these, only those after it are written, so holding Return or pressing it again
 // leaves the tail where it is instead of pushing it on.
 void SkipScene(CGAME* pGame) {
-    DLGITEM aTail[4] = {};
+    BYTE abTail[4];
     int nTail = 0;
-    aTail[nTail++].bKind = DLG_SLIDE_OUT;
-    if (pGame->pScenePic) {
-        aTail[nTail].bKind = DLG_SCENE;
-        aTail[nTail++].nArg = -1;
-    }
-    aTail[nTail].bKind = DLG_MUSIC;
-    aTail[nTail++].achText[0] = '.';
-    aTail[nTail++].bKind = DLG_END;
+    abTail[nTail++] = DLG_SLIDE_OUT;
+    if (pGame->pScenePic)
+        abTail[nTail++] = DLG_SCENE;
+    abTail[nTail++] = DLG_MUSIC;
+    abTail[nTail++] = DLG_END;
 
     int n = pGame->nDlgPos;
     if (n < 0 || n >= kDlgItems)
         return;
     const DLGITEM& cur = pGame->pDlgItem[n];
     int nFirst = 0;
-    for (int i = 0; i < nTail; ++i) {
-        bool bSame = cur.bKind == aTail[i].bKind && (cur.bKind != DLG_SCENE || cur.nArg < 0) &&
-                     (cur.bKind != DLG_MUSIC || cur.achText[0] == '.');
-        if (bSame)
+    for (int i = 0; i < nTail; ++i)
+        if (cur.bKind == abTail[i] && (cur.bKind != DLG_SCENE || cur.nArg < 0) &&
+            (cur.bKind != DLG_MUSIC || cur.achText[0] == '.'))
             nFirst = i + 1;
-    }
     for (int i = nFirst; i < nTail; ++i) {
         if (++n >= kDlgItems)
             return;
         DLGITEM& item = pGame->pDlgItem[n];
-        item.bKind = aTail[i].bKind;
+        item.bKind = abTail[i];
         if (item.bKind == DLG_SCENE) {
             item.nArg = -1;
             item.achText[0] = 0;

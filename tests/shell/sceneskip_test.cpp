@@ -112,32 +112,33 @@ struct SKIPCASE {
     int nStep;     // and its step counter (scenes), or -1 for any
     bool bPicture; // whether the scene picture is up then
     PRESS press;
+    const char* pszTail; // the kinds the first press writes behind the current item
 };
 
 const SKIPCASE kaSkip[] = {
-    {"scene coming up, once", 0, 3, 1, false, ONCE},
-    {"scene coming up, held", 0, 3, 1, false, HELD},
-    {"scene coming up, twice", 0, 3, 1, false, TWICE},
-    {"scene fading in, once", 0, 3, 3, true, ONCE},
-    {"scene fading in, held", 0, 3, 3, true, HELD},
-    {"slide in, once", 0, 5, -1, true, ONCE},
-    {"slide in, held", 0, 5, -1, true, HELD},
-    {"slide in, twice", 0, 5, -1, true, TWICE},
-    {"text, once", 0, 6, -1, true, ONCE},
-    {"text, held", 0, 6, -1, true, HELD},
-    {"text, twice", 0, 6, -1, true, TWICE},
-    {"second line, held", 0, 7, -1, true, HELD},
-    {"slide out, held", 0, 8, -1, true, HELD},
-    {"slide out, twice", 0, 8, -1, true, TWICE},
-    {"shake, held", 0, 9, -1, true, HELD},
-    {"own scene down, once", 0, 10, 1, true, ONCE},
-    {"own scene down, held", 0, 10, 1, true, HELD},
-    {"own scene down, twice", 0, 10, 1, true, TWICE},
-    {"empty scene: text, once", 9, 6, -1, false, ONCE},
-    {"empty scene: text, held", 9, 6, -1, false, HELD},
-    {"empty scene: text, twice", 9, 6, -1, false, TWICE},
-    {"empty scene: slide out, held", 9, 8, -1, false, HELD},
-    {"empty scene: own scene down, held", 9, 10, 0, false, HELD},
+    {"scene coming up, once", 0, 3, 1, false, ONCE, "364"},
+    {"scene coming up, held", 0, 3, 1, false, HELD, "364"},
+    {"scene coming up, twice", 0, 3, 1, false, TWICE, "364"},
+    {"scene fading in, once", 0, 3, 3, true, ONCE, "3564"},
+    {"scene fading in, held", 0, 3, 3, true, HELD, "3564"},
+    {"slide in, once", 0, 5, -1, true, ONCE, "3564"},
+    {"slide in, held", 0, 5, -1, true, HELD, "3564"},
+    {"slide in, twice", 0, 5, -1, true, TWICE, "3564"},
+    {"text, once", 0, 6, -1, true, ONCE, "3564"},
+    {"text, held", 0, 6, -1, true, HELD, "3564"},
+    {"text, twice", 0, 6, -1, true, TWICE, "3564"},
+    {"second line, held", 0, 7, -1, true, HELD, "3564"},
+    {"slide out, held", 0, 8, -1, true, HELD, "564"},
+    {"slide out, twice", 0, 8, -1, true, TWICE, "564"},
+    {"shake, held", 0, 9, -1, true, HELD, "3564"},
+    {"own scene down, once", 0, 10, 1, true, ONCE, "64"},
+    {"own scene down, held", 0, 10, 1, true, HELD, "64"},
+    {"own scene down, twice", 0, 10, 1, true, TWICE, "64"},
+    {"empty scene: text, once", 9, 6, -1, false, ONCE, "364"},
+    {"empty scene: text, held", 9, 6, -1, false, HELD, "364"},
+    {"empty scene: text, twice", 9, 6, -1, false, TWICE, "364"},
+    {"empty scene: slide out, held", 9, 8, -1, false, HELD, "64"},
+    {"empty scene: own scene down, held", 9, 10, 0, false, HELD, "364"},
 };
 
 TEST_F(SceneSkipTest, ReturnAlwaysEndsTheListAndGivesPlayBack) {
@@ -164,7 +165,19 @@ TEST_F(SceneSkipTest, ReturnAlwaysEndsTheListAndGivesPlayBack) {
         ASSERT_EQ(Count("stop"), 0);
 
         headless::HoldKey(DIK_RETURN, true);
+        int nAt = pGame->nDlgPos;
         ASSERT_EQ(Work(), 1);
+        for (int i = 0; c.pszTail[i]; ++i) {
+            const DLGITEM& item = pGame->pDlgItem[nAt + 1 + i];
+            EXPECT_EQ(item.bKind, c.pszTail[i] - '0') << "item " << nAt + 1 + i;
+            if (item.bKind == DLG_SCENE) {
+                EXPECT_EQ(item.nArg, -1);
+                EXPECT_EQ(item.achText[0], 0) << "a scene-down from its first step";
+            }
+            if (item.bKind == DLG_MUSIC) {
+                EXPECT_EQ(item.achText[0], '.');
+            }
+        }
         if (c.press != HELD)
             headless::HoldKey(DIK_RETURN, false);
         int nSecond = 0;
@@ -273,6 +286,36 @@ TEST_F(SceneSkipTest, RunningPastTheLastItemEndsTheListAndTheScene) {
     int nTick = pGame->nTick;
     ASSERT_EQ(Work(), 1);
     EXPECT_EQ(pGame->nTick, nTick + 1);
+}
+
+// Return held while the list nears its last item: the skip writes what fits, the scene goes
+// down, and the list ends past its last item.
+TEST_F(SceneSkipTest, ReturnHeldAtTheEndOfTheListStillEndsIt) {
+    Script("대화.장면팩(\"Scene.Tdp\");\n대화.시작();\n대화.재생();");
+    for (int i = 0; i < kDlgItems; ++i)
+        pGame->pDlgItem[i] = DLGITEM{DLG_SHAKE, 0, {0}};
+    pGame->nDlgPos = 497;
+    pGame->nPanelX = 50;
+    pGame->bScene = 1;
+    pGame->pScenePic = pGame->pScenePack->LoadSpr(0);
+    ASSERT_TRUE(pGame->pStage->ReadColorMap("Lumorian.RGB", 2));
+    headless::HoldKey(DIK_RETURN, true);
+    ASSERT_EQ(Work(), 1);
+    EXPECT_EQ(pGame->pDlgItem[498].bKind, DLG_SLIDE_OUT);
+    EXPECT_EQ(pGame->pDlgItem[499].bKind, DLG_SCENE);
+    int nFrames = 1;
+    bool bPast = false;
+    while (pGame->nDlgPos >= 0 && nFrames < 400) {
+        ASSERT_EQ(Work(), 1);
+        ++nFrames;
+        bPast = bPast || pGame->nDlgPos == kDlgItems;
+    }
+    EXPECT_TRUE(bPast) << "the list ran past its last item";
+    EXPECT_EQ(pGame->nDlgPos, -1);
+    EXPECT_EQ(pGame->bScene, 0);
+    EXPECT_EQ(pGame->pScenePic, nullptr);
+    EXPECT_EQ(pGame->nPanelX, 320);
+    EXPECT_EQ(gpRgbMap->Color(255, 255, 255), 215);
 }
 
 struct WAITCASE {
