@@ -185,4 +185,16 @@ TEST_F(PlayFrameTest, EverythingIsDrawnInItsOrder) {
     EXPECT_EQ(At(105, 88), herotest::kBodyColour);
 }
 
+// The end of the program: the frame's own flip, then three blank back screens each flipped.
+TEST_F(PlayFrameTest, StageEndTwentyFlipsThreeBlankScreensAfterTheFrame) {
+    pGame->bStageEnd = 20;
+    ASSERT_EQ(Work(), 0);
+    EXPECT_EQ(headless::FlipCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        headless::SCREENVIEW v = headless::Screen(i);
+        for (int n = 0; n < v.nW * v.nH; n += 331)
+            ASSERT_EQ(v.pPixels[n], gpRgbMap->Color(0, 0, 0)) << "screen " << i;
+    }
+}
+
 } // namespace
