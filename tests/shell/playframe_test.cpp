@@ -197,4 +197,28 @@ TEST_F(PlayFrameTest, StageEndTwentyFlipsThreeBlankScreensAfterTheFrame) {
     }
 }
 
+// Every worked frame, even one of a fixed screen or one lost to the surface, first points the
+// font at the play field in white; a call within the 16 ms does not.
+TEST_F(PlayFrameTest, EveryWorkedFrameSetsTheFontToWhiteOnThePlayField) {
+    pGame->pFont = new CFONT;
+    CBMP other(8, 8);
+    for (int nCase = 0; nCase < 3; ++nCase) {
+        SCOPED_TRACE(nCase);
+        pGame->bPlay = nCase == 0 ? 0 : 1;
+        pGame->bScreen = 0;
+        if (nCase == 2)
+            headless::LoseSurface();
+        pGame->pFont->SetBmp(&other);
+        pGame->pFont->SetColor(3);
+        ASSERT_EQ(Work(), 1);
+        EXPECT_EQ(pGame->pFont->pBmp, pGame->pBmp);
+        EXPECT_EQ(pGame->pFont->nColor, 215);
+    }
+    pGame->pFont->SetBmp(&other);
+    pGame->pFont->SetColor(3);
+    ASSERT_EQ(pGame->Frame(), 1);
+    EXPECT_EQ(pGame->pFont->pBmp, &other);
+    EXPECT_EQ(pGame->pFont->nColor, 3);
+}
+
 } // namespace
