@@ -1,4 +1,5 @@
-// Damage past what 16-bit hit points can hold is lethal: it never wraps round into a gift.
+// Damage past what 16-bit hit points can hold is lethal: it never wraps round into a gift; and
+// a box that meets the body only at its edge still hits.
 #include "hero/hero_fixture.h"
 
 namespace {
@@ -53,6 +54,28 @@ TEST_F(HeroWrapTest, HitPointsAboveZeroAfterAHugeHitAreNeverReached) {
     EXPECT_EQ(pHero->Hit({115, 82, 125, 86}, 65535, &table), 2);
     EXPECT_EQ(pHero->nHp, -32768);
     EXPECT_EQ(pHero->bDying, 1);
+}
+
+// Edges are inclusive: a box sharing one row or column with the body (100..119 x 80..89) hits.
+TEST_F(HeroWrapTest, ABoxMeetingTheBodyAtAnEdgeHits) {
+    const HITBOX aTouching[] = {
+        {90, 70, 100, 80}, {119, 89, 130, 95}, {90, 89, 100, 99}, {119, 70, 125, 80}};
+    const HITBOX aApart[] = {
+        {90, 70, 99, 85}, {120, 82, 125, 86}, {105, 90, 110, 95}, {105, 70, 110, 79}};
+    for (const HITBOX& b : aTouching) {
+        SCOPED_TRACE(b.left * 1000 + b.top);
+        pHero->bStagger = 0;
+        pHero->nState = 0;
+        pHero->SetPos(100, 80);
+        pHero->nHp = 100;
+        EXPECT_EQ(pHero->Hit(b, 10, &table), 2);
+        EXPECT_EQ(pHero->nHp, 90);
+    }
+    for (const HITBOX& b : aApart) {
+        SCOPED_TRACE(b.left * 1000 + b.top);
+        pHero->SetPos(100, 80);
+        EXPECT_EQ(pHero->Hit(b, 10, &table), 0);
+    }
 }
 
 } // namespace

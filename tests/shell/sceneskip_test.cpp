@@ -318,6 +318,29 @@ TEST_F(SceneSkipTest, ReturnHeldAtTheEndOfTheListStillEndsIt) {
     EXPECT_EQ(gpRgbMap->Color(255, 255, 255), 215);
 }
 
+// A scene straight after another swaps the picture (the first is released; the sanitizer build
+// reports it if not) and one scene-down takes the second away.
+TEST_F(SceneSkipTest, ASceneAfterASceneSwapsThePicture) {
+    Script("대화.장면팩(\"Scene.Tdp\");\n대화.시작();\n대화.장면(0);\n대화.장면(0);\n"
+           "대화.장면(-1);\n대화.재생();");
+    int nFrames = 0;
+    while (pGame->nDlgPos < 2 && nFrames < 1000) {
+        ASSERT_EQ(Work(), 1);
+        ++nFrames;
+    }
+    ASSERT_EQ(pGame->nDlgPos, 2);
+    EXPECT_EQ(pGame->bScene, 1);
+    ASSERT_NE(pGame->pScenePic, nullptr);
+    EXPECT_EQ(pGame->pBmp->ppLine[0][0], kSceneIndex);
+    while (pGame->nDlgPos >= 0 && nFrames < 2000) {
+        ASSERT_EQ(Work(), 1);
+        ++nFrames;
+    }
+    EXPECT_EQ(pGame->nDlgPos, -1);
+    EXPECT_EQ(pGame->bScene, 0);
+    EXPECT_EQ(pGame->pScenePic, nullptr);
+}
+
 struct WAITCASE {
     int nDelay;  // frames per character
     bool bScene; // whether play is frozen by a scene
