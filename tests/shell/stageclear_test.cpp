@@ -543,4 +543,21 @@ TEST_F(TallyTest, TheTallyPictureIsTheFieldsSizeAndLeavesItsLastTwentyRowsShowin
     EXPECT_EQ(at(480, 200), 0);
 }
 
+// Sword, missile and defence bonuses at the top of their 16-bit range stay there.
+TEST_F(TallyTest, ARaiseAtTheTopOfItsRangeStaysThere) {
+    const HEROVALUES kTop = {32767, 32767, 32767, 10, 100, 30, 50, 0, 7};
+    CHERO* pHero = BindHero();
+    for (int nRemainder : {0, 1, 2}) {
+        SCOPED_TRACE(nRemainder);
+        SetValues(pHero, kTop);
+        Define(0, 1, 1);
+        EndStage();
+        SeedForRemainder(nRemainder);
+        for (int n = 1; n <= 5; ++n)
+            ASSERT_EQ(Work(), 1);
+        ASSERT_EQ(pGame->nTick, 1);
+        EXPECT_TRUE(ValuesOf(pHero) == kTop);
+    }
+}
+
 } // namespace
