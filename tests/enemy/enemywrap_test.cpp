@@ -85,4 +85,22 @@ TEST_F(EnemyWrapTest, AGoToFarOffIsNotTakenAsArrived) {
     EXPECT_EQ(p->nY10, 1000 + 50);
 }
 
+// Towards a target up and to the left both steps are negative: from (100, 100) to (50, 20) the
+// line runs along y (80 against 50), with an x step whenever the error term passes 80.
+TEST_F(EnemyWrapTest, AGoToUpAndLeftStepsBackAndUp) {
+    Programme({{1, 10, 0, 0}, {3, 0, 50, 20}, {12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    Step(); // speed 10
+    Step(); // line start: error 40
+    ASSERT_EQ(p->bLine, 2);
+    const int aX[] = {990, 990, 980}, aY[] = {990, 980, 970}; // errors 90-80, 60, 110-80
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Step();
+        EXPECT_EQ(p->nX10, aX[i]);
+        EXPECT_EQ(p->nY10, aY[i]);
+    }
+    EXPECT_EQ(p->nPc, 1);
+}
+
 } // namespace
