@@ -1,5 +1,5 @@
 // Damage past what 16-bit hit points can hold is lethal: it never wraps round into a gift; and
-// a box that meets the body only at its edge still hits.
+// a box that meets the body only at its edge still hits, and the fall ends below the field.
 #include "hero/hero_fixture.h"
 
 namespace {
@@ -75,6 +75,23 @@ TEST_F(HeroWrapTest, ABoxMeetingTheBodyAtAnEdgeHits) {
         SCOPED_TRACE(b.left * 1000 + b.top);
         pHero->SetPos(100, 80);
         EXPECT_EQ(pHero->Hit(b, 10, &table), 0);
+    }
+}
+
+// The fall ends once the hero is below row 200, not on it.
+TEST_F(HeroWrapTest, TheFallEndsBelowTheLastRow) {
+    const struct {
+        int nY;
+        int nDrawn, nYAfter;
+    } aCases[] = {{199, 1, 200}, {200, 0, 201}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.nY);
+        pHero->bDying = 1;
+        pHero->nFall = 1;
+        pHero->apAni[20]->Rewind();
+        pHero->nY = static_cast<short>(c.nY);
+        EXPECT_EQ(pHero->Draw(&bmp, &tintA), c.nDrawn);
+        EXPECT_EQ(pHero->nY, c.nYAfter);
     }
 }
 
