@@ -95,4 +95,24 @@ TEST_F(HeroWrapTest, TheFallEndsBelowTheLastRow) {
     }
 }
 
+// A guard takes boxes ahead of the body (100..119 x 80..89) that share even one row with it.
+TEST_F(HeroWrapTest, AGuardCoversTheRowsOfTheBodyEdgesIncluded) {
+    Keys({DIK_LMENU});
+    pHero->Step();
+    ASSERT_EQ(pHero->nState, 17);
+    const struct {
+        HITBOX box;
+        int r;
+    } aCases[] = {
+        {{119, 70, 130, 80}, 1}, {{119, 89, 130, 95}, 1}, {{139, 82, 150, 86}, 1},
+        {{119, 70, 130, 79}, 0}, {{119, 90, 130, 95}, 0},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.box.top * 1000 + c.box.left);
+        pHero->nState = 17;
+        pHero->bStagger = 0;
+        EXPECT_EQ(pHero->Hit(c.box, 80, &table), c.r);
+    }
+}
+
 } // namespace

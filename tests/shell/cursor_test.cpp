@@ -1,4 +1,5 @@
-// The window shows no mouse pointer: every WM_SETCURSOR sets none.
+// The window's own handlers: WM_SETCURSOR sets no cursor, so no mouse pointer shows, and each
+// of them answers 0.
 #include "platform/backend.h"
 #include "shell/winmain.h"
 #include "support/game_fixture.h"
@@ -34,6 +35,14 @@ TEST_F(CursorTest, SetCursorMessageLeavesNoCursor) {
     EXPECT_EQ(SetCursor(hArrow), nullptr) << "the message took the arrow away";
     EXPECT_EQ(WndProc(ghWnd, WM_SETCURSOR, 0, 0), 0);
     EXPECT_EQ(SetCursor(nullptr), nullptr);
+}
+
+TEST_F(CursorTest, TheGamesOwnHandlersAnswerZero) {
+    headless::SetFrameLimit(1);
+    ASSERT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+    EXPECT_EQ(WndProc(ghWnd, WM_CREATE, 0, 0), 0);
+    EXPECT_EQ(WndProc(ghWnd, MM_MCINOTIFY, 0, 0), 0) << "with no game object";
+    EXPECT_EQ(WndProc(ghWnd, WM_DESTROY, 0, 0), 0);
 }
 
 } // namespace

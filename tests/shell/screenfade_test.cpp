@@ -17,6 +17,7 @@ class ScreenFadeTest : public BareGameTest {
         MakeMainPack(*pDir);
         pDir->Write("GameOver.Mid", "MThd");
         WriteTestColourMap(*pDir / "Stage1.RGB");
+        MakeScripts(*pDir, "entry Zanbel.시작 { Stage.SetStage(1, \"숲\"); }\nentry 숲.시작 { }\n");
     }
     static void TearDownTestSuite() {
         delete pDir;
@@ -139,6 +140,27 @@ TEST_F(ScreenFadeTest, GameOverFadesToBlackAfterN) {
         r = Work();
     ASSERT_EQ(r, 0);
     EXPECT_TRUE(ShownBlack());
+}
+
+// A game item leads through the fade into the first stage, and the frame that begins it goes on
+// with 1 like every frame before.
+TEST_F(ScreenFadeTest, AGameItemFadesIntoTheFirstStageAndTheFrameGoesOn) {
+    ASSERT_TRUE(pGame->LoadKeywords("Kipo.KWI"));
+    ASSERT_EQ(pGame->RunScript("Kipo.O", Cp949("Zanbel.시작").c_str()), 1);
+    pGame->bScreen = 2;
+    gnMenuItem = 2;
+    for (int n = 0; nTitlePhase < 1 || !ShownLit(); ++n) {
+        ASSERT_EQ(Work(), 1);
+        ASSERT_LT(n, 400) << "the title came up";
+    }
+    headless::HoldKey(DIK_RETURN, true);
+    for (int n = 0; !pGame->bPlay; ++n) {
+        ASSERT_EQ(Work(), 1) << "frame " << n;
+        ASSERT_LT(n, 400);
+    }
+    EXPECT_TRUE(ShownBlack());
+    EXPECT_EQ(pGame->nStageNo, 1);
+    EXPECT_EQ(std::string(pGame->pszStage), Cp949("숲"));
 }
 
 } // namespace
