@@ -1,5 +1,5 @@
-// The fixed screens leave through a fade to black: the logo into the title, the title's leave
-// item and the game-over screen into the end of the program.
+// The fixed screens leave through a fade to black: the logo into the title, a game item into the
+// first stage, the title's leave item and the game-over screen into the end of the program.
 #include "scenery/stage.h"
 #include "shell/screens.h"
 #include "support/game_fixture.h"
