@@ -1,10 +1,12 @@
-// Blows past what 16-bit hit points can hold defeat an enemy, and an enemy's close attack of
-// such strength kills the hero; a go-to towards a far target is not taken as arrived.
+// Edge cases of enemy hits and movement: blows past what 16-bit hit points can hold defeat an
+// enemy, and an enemy's close attack of such strength kills the hero; a go-to towards a far
+// target is not taken as arrived; the steps of lines up and left; a dash's arrival; the extra
+// impact of strong shots.
 #include "enemy_fixture.h"
 
 namespace {
 
-class EnemyWrapTest : public EnemyTest {
+class EnemyEdgeTest : public EnemyTest {
   protected:
     // An enemy standing at (100, 100) on an entry that does nothing; its body box is
     // (100, 100)-(107, 107).
@@ -16,7 +18,7 @@ class EnemyWrapTest : public EnemyTest {
     }
 };
 
-TEST_F(EnemyWrapTest, AHugeSwordBlowDefeats) {
+TEST_F(EnemyEdgeTest, AHugeSwordBlowDefeats) {
     pDef->nDefence = 0;
     pHero->nSword = 30000;
     pHero->nMeleePct = 200; // 60000 against 100 hit points
@@ -29,7 +31,7 @@ TEST_F(EnemyWrapTest, AHugeSwordBlowDefeats) {
     EXPECT_EQ(pDef->nKilled, 1);
 }
 
-TEST_F(EnemyWrapTest, AHugeShotDefeats) {
+TEST_F(EnemyEdgeTest, AHugeShotDefeats) {
     pDef->nDefence = -30000; // 30000 + 30000 against 100 hit points
     CENEMY* p = Standing();
     CSHOT* s = pHero->apShot[0];
@@ -42,7 +44,7 @@ TEST_F(EnemyWrapTest, AHugeShotDefeats) {
     EXPECT_EQ(p->bDying, 1);
 }
 
-TEST_F(EnemyWrapTest, TouchingAHeroOfHugeSwordDefeats) {
+TEST_F(EnemyEdgeTest, TouchingAHeroOfHugeSwordDefeats) {
     pDef->nDefence = -30000; // 32000 / 4 + 30000 against 100 hit points
     pDef->nAttack = 0;
     pHero->nSword = 32000;
@@ -54,7 +56,7 @@ TEST_F(EnemyWrapTest, TouchingAHeroOfHugeSwordDefeats) {
     EXPECT_EQ(p->bDying, 1);
 }
 
-TEST_F(EnemyWrapTest, AHugeCloseAttackKillsTheHero) {
+TEST_F(EnemyEdgeTest, AHugeCloseAttackKillsTheHero) {
     pDef->nAttack = 32767; // at 200 percent: 65534 against 100 hit points
     pHero->nHp = 100;
     pHero->nDefence = 0;
@@ -67,7 +69,7 @@ TEST_F(EnemyWrapTest, AHugeCloseAttackKillsTheHero) {
     EXPECT_EQ(pHero->bDying, 1);
 }
 
-TEST_F(EnemyWrapTest, AGoToFarOffIsNotTakenAsArrived) {
+TEST_F(EnemyEdgeTest, AGoToFarOffIsNotTakenAsArrived) {
     // From (100, 100) to (-32768, -32768): each distance squared is about 1.08e9, together more
     // than a 32-bit int holds.
     Programme({{1, 10, 0, 0}, {3, 100, -32768, -32768}, {12, 0, 0, 0}});
@@ -87,7 +89,7 @@ TEST_F(EnemyWrapTest, AGoToFarOffIsNotTakenAsArrived) {
 
 // Towards a target up and to the left both steps are negative: from (100, 100) to (50, 20) the
 // line runs along y (80 against 50), with an x step whenever the error term passes 80.
-TEST_F(EnemyWrapTest, AGoToUpAndLeftStepsBackAndUp) {
+TEST_F(EnemyEdgeTest, AGoToUpAndLeftStepsBackAndUp) {
     Programme({{1, 10, 0, 0}, {3, 0, 50, 20}, {12, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     Step(); // speed 10
@@ -101,6 +103,50 @@ TEST_F(EnemyWrapTest, AGoToUpAndLeftStepsBackAndUp) {
         EXPECT_EQ(p->nY10, aY[i]);
     }
     EXPECT_EQ(p->nPc, 1);
+}
+
+// A dash at speed 5 towards the hero 30 pixels ahead moves half a pixel a step and arrives once
+// its pixel position is within 5 of the hero's on both axes: after 50 moves, at x 125.
+TEST_F(EnemyEdgeTest, ADashOfRadiusZeroArrivesWithinItsSpeedOfTheHero) {
+    pHero->nX = 130;
+    pHero->nY = 100;
+    Programme({{1, 5, 0, 0}, {5, 0, 0, 0}, {12, 0, 0, 0}});
+    CENEMY* p = SpawnAt(100, 100);
+    Step(); // speed 5
+    Step(); // line start
+    for (int i = 0; i < 49; ++i)
+        Step();
+    EXPECT_EQ(p->nX10, 1245);
+    EXPECT_EQ(p->nPc, 1) << "not yet";
+    Step();
+    EXPECT_EQ(p->nX10, 1250);
+    EXPECT_EQ(p->nPc, 2);
+    EXPECT_EQ(p->bLine, 0);
+}
+
+// Only a released charge or a special attack adds the strong impact to a shot's own.
+TEST_F(EnemyEdgeTest, OnlyStrongShotsAddTheirImpact) {
+    const struct {
+        BYTE bMode;
+        int nEffects;
+    } aCases[] = {{1, 1}, {2, 1}, {16, 2}, {32, 2}, {64, 1}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.bMode);
+        pHero->bMode = c.bMode;
+        CENEMY* p = Standing();
+        CSHOT* s = pHero->apShot[0];
+        s->bHits = 1;
+        s->nPower = 5;
+        s->rcBox = {105, 102, 109, 104};
+        s->nY10 = 1030;
+        EXPECT_EQ(Step(), 2);
+        int n = 0;
+        for (CANI* a : p->apFx)
+            n += a != nullptr;
+        EXPECT_EQ(n, c.nEffects);
+        s->bHits = 0;
+        p->Remove();
+    }
 }
 
 } // namespace
