@@ -1,7 +1,7 @@
 // Edge cases of enemy hits and movement: blows past what 16-bit hit points can hold defeat an
 // enemy, and an enemy's close attack of such strength kills the hero; a go-to towards a far
 // target is not taken as arrived; the steps of lines up and left; a dash's arrival; the extra
-// impact of strong shots.
+// impact of strong shots; the death animation from its start.
 #include "enemy_fixture.h"
 
 namespace {
@@ -145,6 +145,31 @@ TEST_F(EnemyEdgeTest, OnlyStrongShotsAddTheirImpact) {
             n += a != nullptr;
         EXPECT_EQ(n, c.nEffects);
         s->bHits = 0;
+        p->Remove();
+    }
+}
+
+// The defeat starts the death animation from its first frame, even when the enemy has already
+// shown it for some steps as its move animation: drawn once since, it is one tick in.
+TEST_F(EnemyEdgeTest, TheDeathAnimationStartsAfreshAtTheDefeat) {
+    pDef->nAniMove = kAniDie;
+    Programme({{1, 0, 0, 0}, {12, 0, 0, 0}});
+    for (int nSteps = 1; nSteps <= 4; ++nSteps) {
+        SCOPED_TRACE(nSteps);
+        CENEMY* p = SpawnAt(100, 100);
+        p->nHp = 1;
+        for (int i = 0; i < nSteps; ++i)
+            Step();
+        CANI* pDie = p->apAni[kAniDie];
+        ASSERT_EQ(p->nCurAni, kAniDie);
+        pHero->nSword = 50;
+        pHero->bAttackBox = 1;
+        pHero->rcAttack = {104, 104, 120, 120};
+        EXPECT_EQ(Step(), 2);
+        EXPECT_EQ(p->bDying, 1);
+        EXPECT_EQ(pDie->nTick, 1);
+        EXPECT_EQ(pDie->bEnd, 0);
+        pHero->bAttackBox = 0;
         p->Remove();
     }
 }
