@@ -6,7 +6,7 @@
 
 namespace {
 
-class EnemyEdgeTest : public EnemyTest {
+class EnemyLimitTest : public EnemyTest {
   protected:
     // An enemy standing at (100, 100) on an entry that does nothing; its body box is
     // (100, 100)-(107, 107).
@@ -18,7 +18,7 @@ class EnemyEdgeTest : public EnemyTest {
     }
 };
 
-TEST_F(EnemyEdgeTest, AHugeSwordBlowDefeats) {
+TEST_F(EnemyLimitTest, AHugeSwordBlowDefeats) {
     pDef->nDefence = 0;
     pHero->nSword = 30000;
     pHero->nMeleePct = 200; // 60000 against 100 hit points
@@ -31,7 +31,7 @@ TEST_F(EnemyEdgeTest, AHugeSwordBlowDefeats) {
     EXPECT_EQ(pDef->nKilled, 1);
 }
 
-TEST_F(EnemyEdgeTest, AHugeShotDefeats) {
+TEST_F(EnemyLimitTest, AHugeShotDefeats) {
     pDef->nDefence = -30000; // 30000 + 30000 against 100 hit points
     CENEMY* p = Standing();
     CSHOT* s = pHero->apShot[0];
@@ -44,7 +44,7 @@ TEST_F(EnemyEdgeTest, AHugeShotDefeats) {
     EXPECT_EQ(p->bDying, 1);
 }
 
-TEST_F(EnemyEdgeTest, TouchingAHeroOfHugeSwordDefeats) {
+TEST_F(EnemyLimitTest, TouchingAHeroOfHugeSwordDefeats) {
     pDef->nDefence = -30000; // 32000 / 4 + 30000 against 100 hit points
     pDef->nAttack = 0;
     pHero->nSword = 32000;
@@ -56,7 +56,7 @@ TEST_F(EnemyEdgeTest, TouchingAHeroOfHugeSwordDefeats) {
     EXPECT_EQ(p->bDying, 1);
 }
 
-TEST_F(EnemyEdgeTest, AHugeCloseAttackKillsTheHero) {
+TEST_F(EnemyLimitTest, AHugeCloseAttackKillsTheHero) {
     pDef->nAttack = 32767; // at 200 percent: 65534 against 100 hit points
     pHero->nHp = 100;
     pHero->nDefence = 0;
@@ -69,7 +69,7 @@ TEST_F(EnemyEdgeTest, AHugeCloseAttackKillsTheHero) {
     EXPECT_EQ(pHero->bDying, 1);
 }
 
-TEST_F(EnemyEdgeTest, AGoToFarOffIsNotTakenAsArrived) {
+TEST_F(EnemyLimitTest, AGoToFarOffIsNotTakenAsArrived) {
     // From (100, 100) to (-32768, -32768): each distance squared is about 1.08e9, together more
     // than a 32-bit int holds.
     Programme({{1, 10, 0, 0}, {3, 100, -32768, -32768}, {12, 0, 0, 0}});
@@ -89,7 +89,7 @@ TEST_F(EnemyEdgeTest, AGoToFarOffIsNotTakenAsArrived) {
 
 // Towards a target up and to the left both steps are negative: from (100, 100) to (50, 20) the
 // line runs along y (80 against 50), with an x step whenever the error term passes 80.
-TEST_F(EnemyEdgeTest, AGoToUpAndLeftStepsBackAndUp) {
+TEST_F(EnemyLimitTest, AGoToUpAndLeftStepsBackAndUp) {
     Programme({{1, 10, 0, 0}, {3, 0, 50, 20}, {12, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     Step(); // speed 10
@@ -107,7 +107,7 @@ TEST_F(EnemyEdgeTest, AGoToUpAndLeftStepsBackAndUp) {
 
 // A dash at speed 5 towards the hero 30 pixels ahead moves half a pixel a step and arrives once
 // its pixel position is within 5 of the hero's on both axes: after 50 moves, at x 125.
-TEST_F(EnemyEdgeTest, ADashOfRadiusZeroArrivesWithinItsSpeedOfTheHero) {
+TEST_F(EnemyLimitTest, ADashOfRadiusZeroArrivesWithinItsSpeedOfTheHero) {
     pHero->nX = 130;
     pHero->nY = 100;
     Programme({{1, 5, 0, 0}, {5, 0, 0, 0}, {12, 0, 0, 0}});
@@ -125,7 +125,7 @@ TEST_F(EnemyEdgeTest, ADashOfRadiusZeroArrivesWithinItsSpeedOfTheHero) {
 }
 
 // Only a released charge or a special attack adds the strong impact to a shot's own.
-TEST_F(EnemyEdgeTest, OnlyStrongShotsAddTheirImpact) {
+TEST_F(EnemyLimitTest, OnlyStrongShotsAddTheirImpact) {
     const struct {
         BYTE bMode;
         int nEffects;
@@ -151,7 +151,7 @@ TEST_F(EnemyEdgeTest, OnlyStrongShotsAddTheirImpact) {
 
 // The defeat starts the death animation from its first frame, even when the enemy has already
 // shown it for some steps as its move animation: drawn once since, it is one tick in.
-TEST_F(EnemyEdgeTest, TheDeathAnimationStartsAfreshAtTheDefeat) {
+TEST_F(EnemyLimitTest, TheDeathAnimationStartsAfreshAtTheDefeat) {
     pDef->nAniMove = kAniDie;
     Programme({{1, 0, 0, 0}, {12, 0, 0, 0}});
     for (int nSteps = 1; nSteps <= 4; ++nSteps) {
