@@ -169,8 +169,10 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
         LineMove();
         {
             int qx = nX10 / 10, qy = nY10 / 10;
-            int ddx = qx - nTargetX, ddy = qy - nTargetY;
-            bool bArrived = a != 0 ? ddx * ddx + ddy * ddy < a * a : NearTarget(qx, qy);
+            // Far targets square to more than an int holds.
+            long long ddx = qx - nTargetX, ddy = qy - nTargetY;
+            bool bArrived =
+                a != 0 ? ddx * ddx + ddy * ddy < static_cast<long long>(a) * a : NearTarget(qx, qy);
             if (bArrived) {
                 bLine = 0;
                 ++nPc;

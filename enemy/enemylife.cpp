@@ -23,6 +23,13 @@ constexpr int kStrongImpact = 11;
 constexpr BYTE kModeRelease = 16;
 constexpr BYTE kModeSkill = 32;
 
+// Hit points less the damage (always positive), held at the lowest value they can take rather
+// than wrapped round.
+short LoseHp(short nHp, int d) {
+    long long n = static_cast<long long>(nHp) - d;
+    return static_cast<short>(n < SHRT_MIN ? SHRT_MIN : n);
+}
+
 // A box that touches nothing, for frames whose sprite has no box.
 constexpr HITBOX kNoBox = {SHRT_MAX, SHRT_MAX, SHRT_MIN, SHRT_MIN};
 
@@ -168,14 +175,14 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
             pHero->Hit(rcHit, pDef->nAttack, pPack);
             int d = pHero->nSword / 4 - pDef->nDefence;
             if (d > 0)
-                nHp = static_cast<short>(nHp - d);
+                nHp = LoseHp(nHp, d);
             bStruck = 1;
         }
     }
 
     if (pHero && pHero->bAttackBox && Overlaps(pHero->rcAttack)) {
         int d = pHero->nSword * pHero->nMeleePct / 100 - pDef->nDefence;
-        nHp = static_cast<short>(nHp - (d > 0 ? d : 1));
+        nHp = LoseHp(nHp, d > 0 ? d : 1);
         pHero->nExp = Gain(pHero->nExp + 2LL * pDef->nReward * pHero->nMeleePct / 100);
         bStruck = 1;
         nKnock = 60;
@@ -188,7 +195,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
             continue;
         int d = pShot->nPower - pDef->nDefence;
         nKnock = pShot->bHits > 2 ? 150 : 40;
-        nHp = static_cast<short>(nHp - (d > 0 ? d : 1));
+        nHp = LoseHp(nHp, d > 0 ? d : 1);
         // A hero without missile power earns nothing from shots rather than dividing by zero.
         if (pHero->nMissile != 0)
             pHero->nExp = Gain(pHero->nExp + static_cast<long long>(pDef->nReward) * pShot->nPower /

@@ -17,6 +17,13 @@ CANI* PackAni(CANIPACK* pPack, int n) {
     return pPack ? pPack->apAni[n] : nullptr;
 }
 
+// Hit points less the damage (always positive), held at the lowest value they can take rather
+// than wrapped round.
+short LoseHp(short nHp, int d) {
+    long long n = static_cast<long long>(nHp) - d;
+    return static_cast<short>(n < -32768 ? -32768 : n);
+}
+
 } // namespace
 
 int CHERO::Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack) {
@@ -32,7 +39,7 @@ int CHERO::Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack) {
         }
         int d = nPower / 8 - nDefence;
         if (d > 0)
-            nHp = (short)(nHp - d);
+            nHp = LoseHp(nHp, d);
         int hcx = (rcBody.left + rcBody.right) >> 1, acx = (rcBox.left + rcBox.right) >> 1;
         int hcy = (rcBody.top + rcBody.bottom) >> 1, acy = (rcBox.top + rcBox.bottom) >> 1;
         AddFx(PackAni(pPack, kFxGuarded), (short)((hcx + acx) >> 1), (short)((hcy + acy) >> 1));
@@ -52,7 +59,7 @@ int CHERO::Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack) {
         return 2;
     int d = nPower - nDefence;
     if (d > 0)
-        nHp = (short)(nHp - d);
+        nHp = LoseHp(nHp, d);
     if (nHp <= 0) {
         bDying = 1;
         nFall = 1;

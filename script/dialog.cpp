@@ -38,11 +38,6 @@ void ResetPanelDrawer() {
 void CGAME::PlayDialog() {
     if (nDlgPos < 0 || !pDlgItem)
         return;
-    if (nDlgPos >= kDlgItems) {
-        // Only an item list without its end could lead here; the dialogue ends.
-        nDlgPos = nDlgCount = -1;
-        return;
-    }
 
     if (gapTrans[8] && gpRgbMap && pBmp) {
         gapTrans[8]->SetTrans(gpRgbMap, 8, 15);
@@ -59,7 +54,9 @@ void CGAME::PlayDialog() {
     };
     auto fadeDone = [&]() { return pStage ? pStage->FadeStep() : 1; };
 
-    DLGITEM& item = pDlgItem[nDlgPos];
+    // A list that runs past its last item ends there as at an end item, its scene included.
+    DLGITEM endItem{DLG_END, 0, {0}};
+    DLGITEM& item = nDlgPos < kDlgItems ? pDlgItem[nDlgPos] : endItem;
     BYTE& bStep = reinterpret_cast<BYTE&>(item.achText[0]);
     switch (item.bKind) {
     case DLG_FACE:

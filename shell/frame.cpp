@@ -19,30 +19,39 @@ int gbWaveStarted = 0;
 namespace {
 
 // Rewrites the dialogue items behind the current one so that the scene closes: slide out, take
-// the scene picture down, stop the music, end.
+// the scene picture down (only while it is up), stop the music, end. When the current item is
+// already one of these, only those after it are written, so holding Return or pressing it again
+// leaves the tail where it is instead of pushing it on.
 void SkipScene(CGAME* pGame) {
-    int n = pGame->nDlgPos + 1;
-    auto item = [&](int i) -> DLGITEM* {
-        return (i >= 0 && i < 500) ? &pGame->pDlgItem[i] : nullptr;
-    };
-    if (DLGITEM* p = item(n))
-        p->bKind = 3;
-    if (pGame->pScenePic) {
-        ++n;
-        if (DLGITEM* p = item(n)) {
-            p->bKind = 5;
-            p->nArg = -1;
-            p->achText[0] = 0;
+    BYTE abTail[4];
+    int nTail = 0;
+    abTail[nTail++] = DLG_SLIDE_OUT;
+    if (pGame->pScenePic)
+        abTail[nTail++] = DLG_SCENE;
+    abTail[nTail++] = DLG_MUSIC;
+    abTail[nTail++] = DLG_END;
+
+    int n = pGame->nDlgPos;
+    if (n < 0 || n >= kDlgItems)
+        return;
+    const DLGITEM& cur = pGame->pDlgItem[n];
+    int nFirst = 0;
+    for (int i = 0; i < nTail; ++i)
+        if (cur.bKind == abTail[i] && (cur.bKind != DLG_SCENE || cur.nArg < 0) &&
+            (cur.bKind != DLG_MUSIC || cur.achText[0] == '.'))
+            nFirst = i + 1;
+    for (int i = nFirst; i < nTail; ++i) {
+        if (++n >= kDlgItems)
+            return;
+        DLGITEM& item = pGame->pDlgItem[n];
+        item.bKind = abTail[i];
+        if (item.bKind == DLG_SCENE) {
+            item.nArg = -1;
+            item.achText[0] = 0;
+        } else if (item.bKind == DLG_MUSIC) {
+            item.achText[0] = '.';
         }
     }
-    ++n;
-    if (DLGITEM* p = item(n)) {
-        p->bKind = 6;
-        p->achText[0] = '.';
-    }
-    ++n;
-    if (DLGITEM* p = item(n))
-        p->bKind = 4;
 }
 
 } // namespace

@@ -504,4 +504,60 @@ TEST_F(TallyTest, AMissingClearSongOrNoFurtherStageEndsTheProgramWithItsMessage)
     }
 }
 
+// Enemies still flying when the stage ended, in the first and the last slot, are gone when the
+// next stage begins.
+TEST_F(TallyTest, EnemiesLeftWhenTheStageEndsAreRemovedBeforeTheNextStage) {
+    CENEMYDEF* pDef = Define(0, 1, 0);
+    EndStage();
+    for (int nSlot : {0, 49}) {
+        pGame->apEnemy[nSlot]->pDef = pDef;
+        pGame->apEnemy[nSlot]->bActive = 1;
+    }
+    int nFrames = 0;
+    while (!pGame->bPlay) {
+        ASSERT_EQ(Work(), 1);
+        ASSERT_LT(++nFrames, 1000);
+    }
+    EXPECT_EQ(pGame->nStageNo, 2);
+    EXPECT_EQ(pGame->apEnemy[0]->bActive, 0);
+    EXPECT_EQ(pGame->apEnemy[49]->bActive, 0);
+}
+
+// In the 640 x 480 profile the tally picture covers the play field shifted 20 rows up: the last
+// 20 rows of the play picture stay below it.
+TEST_F(TallyTest, TheTallyPictureIsTheFieldsSizeAndLeavesItsLastTwentyRowsShowing) {
+    EndStage();
+    ASSERT_EQ(Work(), 1);
+    headless::SCREENVIEW v = headless::Visible();
+    auto at = [&](int x, int y) { return v.pPixels[y * v.nW + x]; };
+    const int nWhite = Colour(255, 255, 255);
+    for (int x : {160, 300, 479}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(at(x, 119), 0) << "above the tally";
+        EXPECT_EQ(at(x, 120), Dark());
+        EXPECT_EQ(at(x, 319), Dark());
+        EXPECT_EQ(at(x, 320), nWhite) << "the play picture";
+        EXPECT_EQ(at(x, 339), nWhite);
+    }
+    EXPECT_EQ(at(159, 200), 0);
+    EXPECT_EQ(at(480, 200), 0);
+}
+
+// Sword, missile and defence bonuses at the top of their 16-bit range stay there.
+TEST_F(TallyTest, ARaiseAtTheTopOfItsRangeStaysThere) {
+    const HEROVALUES kTop = {32767, 32767, 32767, 10, 100, 30, 50, 0, 7};
+    CHERO* pHero = BindHero();
+    for (int nRemainder : {0, 1, 2}) {
+        SCOPED_TRACE(nRemainder);
+        SetValues(pHero, kTop);
+        Define(0, 1, 1);
+        EndStage();
+        SeedForRemainder(nRemainder);
+        for (int n = 1; n <= 5; ++n)
+            ASSERT_EQ(Work(), 1);
+        ASSERT_EQ(pGame->nTick, 1);
+        EXPECT_TRUE(ValuesOf(pHero) == kTop);
+    }
+}
+
 } // namespace
