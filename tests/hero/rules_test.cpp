@@ -74,6 +74,38 @@ TEST_F(HeroRulesTest, AimedShotsStepTheShorterAxisOnlyPastTheLongerDistance) {
     }
 }
 
+TEST_F(HeroRulesTest, BackTiltUnwindsThroughLevelBeforeTheForwardBank) {
+    std::vector<int> states;
+    Keys({DIK_LEFT});
+    for (int i = 0; i < 2; ++i) {
+        Frame();
+        states.push_back(pHero->nState);
+    }
+    // Right during the back tilt: animation 3 plays backward from tick 2, is back at its
+    // start on the second draw, and the step after that levels the hero; then the forward tilt.
+    Keys({DIK_RIGHT});
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+        states.push_back(pHero->nState);
+    }
+    EXPECT_EQ(states, (std::vector<int>{3, 3, 3, 3, 0, 1}));
+}
+
+TEST_F(HeroRulesTest, ANewDirectionCountsItsHeldFramesFromNothing) {
+    // Five frames down leave four held frames counted; turning right starts the count again,
+    // so the forward direction fills both entries only on its ninth frame.
+    Keys({DIK_DOWN});
+    Frames(5);
+    ASSERT_EQ(gbLastDir, 2);
+    Keys({DIK_RIGHT});
+    Frames(8);
+    EXPECT_EQ(gbPrevDir, 2);
+    EXPECT_EQ(gbLastDir, 6);
+    Frame();
+    EXPECT_EQ(gbPrevDir, 6);
+    EXPECT_EQ(gbLastDir, 6);
+}
+
 TEST_F(HeroRulesTest, ReleaseShotsLeaveAtTheFifthFrameOfEachReleaseAnimation) {
     Keys({DIK_SPACE});
     Frames(8 + 300); // the swing, then charging up to level 3
