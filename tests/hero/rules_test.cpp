@@ -127,6 +127,7 @@ TEST_F(HeroRulesTest, SpecialsFireOnTheirFramesFromTheStepTheyStart) {
         {6, 6, 2, {4, 5, 6, 7}}, // special 3: one at each frame from 4 to the last
         {8, 2, 3, {5, 5, 5}},    // special 4: three shots at frame 5
         {6, 2, 1, {}},           // special 1: melee only
+        {4, 6, 1, {4, 4}},       // special 2 again: its animation starts over
     };
     for (const SPECIALTIME& c : aCase) {
         SCOPED_TRACE(std::to_string(c.nPrev) + std::to_string(c.nLast));
