@@ -295,6 +295,25 @@ TEST_F(HeroRulesTest, GuardPushesBackOnlyFromBeyondTenPixels) {
     }
 }
 
+TEST_F(HeroRulesTest, BoxesThatShareOnlyAnEdgeLineTouch) {
+    // Body 100..119 x 80..89; each box reaches it on one edge line only, or misses it by one.
+    const std::pair<HITBOX, int> aCase[] = {
+        {{90, 82, 100, 86}, 2},  {{90, 82, 99, 86}, 0},   // left edge
+        {{119, 82, 125, 86}, 2}, {{120, 82, 125, 86}, 0}, // right edge
+        {{105, 70, 110, 80}, 2}, {{105, 70, 110, 79}, 0}, // top edge
+        {{105, 89, 110, 95}, 2}, {{105, 90, 110, 95}, 0}, // bottom edge
+    };
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(std::to_string(c.first.left) + "," + std::to_string(c.first.top) + " " +
+                     std::to_string(c.first.right) + "," + std::to_string(c.first.bottom));
+        pHero->SetPos(100, 80);
+        pHero->bStagger = 0;
+        pHero->nState = 0;
+        pHero->Step();
+        EXPECT_EQ(pHero->Hit(c.first, 1, &table), c.second);
+    }
+}
+
 struct FALLCASE {
     int nX, nY;
     std::vector<int> draws; // Draw's results until the fall ends
