@@ -1,6 +1,7 @@
 // The hero's timings and thresholds frame by frame: aimed flight paths, the frames attacks fire
-// on, the charge sound, what the guard and a release clear, the fade level and the flash, the
-// effects of a shot, the guard's push at the left edge and the end of the death fall.
+// on, the charge sound, what the guard and a release clear, the back tilt unwinding, the hold
+// count of a new direction, the fade level and the flash, the effects of a shot, the guard's push
+// at the left edge, contact on an edge line and the end of the death fall.
 #include "hero/hero_fixture.h"
 
 #include <sys/stat.h>
