@@ -315,6 +315,29 @@ TEST_F(HeroRulesTest, BoxesThatShareOnlyAnEdgeLineTouch) {
     }
 }
 
+TEST_F(HeroRulesTest, GuardTakesBoxesReachingTheFrontEdgeWithinTheBodysHeight) {
+    // Guarding at (100, 80): body 100..119 x 80..89.
+    const std::pair<HITBOX, int> aCase[] = {
+        {{119, 70, 130, 80}, 1}, {{119, 70, 130, 79}, 0}, // on the top edge line, above it
+        {{119, 89, 130, 95}, 1}, {{119, 90, 130, 95}, 0}, // on the bottom edge line, below it
+        {{105, 82, 119, 86}, 1},                          // ends on the front edge
+        {{105, 82, 118, 86}, 2},                          // ends short of it: struck
+    };
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(std::to_string(c.first.left) + "," + std::to_string(c.first.top) + " " +
+                     std::to_string(c.first.right) + "," + std::to_string(c.first.bottom));
+        pHero->SetPos(100, 80);
+        pHero->bStagger = 0;
+        pHero->bMode = 1;
+        pHero->nState = 0;
+        Keys({DIK_LMENU});
+        pHero->Step();
+        ASSERT_EQ(pHero->nState, 17);
+        EXPECT_EQ(pHero->Hit(c.first, 1, &table), c.second);
+        pHero->ClearFx();
+    }
+}
+
 struct FALLCASE {
     int nX, nY;
     std::vector<int> draws; // Draw's results until the fall ends
