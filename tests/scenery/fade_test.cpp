@@ -263,6 +263,38 @@ TEST_F(FadeTest, ReadColorMapWithNegativeSlotChangesMapAndSlotsButNotTheScreen) 
     EXPECT_TRUE(SameColors(gpRgbMap->aPal, pal.data()));
 }
 
+TEST_F(FadeTest, ReadColorMapWithSlotsTwoToFourShowsWhiteGreyOrTheWorkingPalette) {
+    PALETTE pal = FlatPalette(200, 100, 50);
+    pal[9] = {0, 0, 255, 0};
+    // The grey of that map: (30 x 200 + 59 x 100 + 11 x 50) / 100 and 11 x 255 / 100.
+    PALETTE grey = FlatPalette(124, 124, 124);
+    grey[9] = {28, 28, 28, 0};
+    PALETTE ramp = RampPalette();
+    WriteMap("a.RGB", ramp);
+    WriteMap("c.RGB", pal);
+    const struct {
+        int nSlot;
+        PALETTE shown; // on the screen and in the working palette
+    } aCase[] = {
+        {2, FlatPalette(255, 255, 255)},
+        {3, grey},
+        {4, ramp}, // the working palette itself: shown as it was
+    };
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(c.nSlot);
+        ASSERT_EQ(pStage->ReadColorMap("a.RGB", 0), 1);
+        pStage->bBright = 37;
+        ShowMarker();
+        ASSERT_EQ(pStage->ReadColorMap("c.RGB", c.nSlot), 1);
+        EXPECT_TRUE(SameColors(Shown(), c.shown.data()));
+        EXPECT_TRUE(SameColors(pStage->aPal[kWorkPal], c.shown.data()));
+        EXPECT_EQ(pStage->bBright, 37);
+        EXPECT_TRUE(SameColors(pStage->aPal[0], pal.data()));
+        EXPECT_TRUE(SameColors(pStage->aPal[3], grey.data()));
+        EXPECT_TRUE(SameColors(pStage->aPal[2], FlatPalette(255, 255, 255).data()));
+    }
+}
+
 TEST_F(FadeTest, AColourMapThatCannotBeLoadedChangesNothing) {
     ASSERT_EQ(pStage->ReadColorMap(WriteMap("a.RGB", RampPalette()).c_str(), 0), 1);
     WriteMap("good.RGB", FlatPalette(9, 9, 9));
@@ -302,6 +334,21 @@ TEST_F(FadeTest, ReloadColorMapReadsTheNameThatLoadColorMapKept) {
     EXPECT_TRUE(SameColors(pStage->aPal[0], first.data()));
     EXPECT_TRUE(SameColors(Shown(), FlatPalette(0, 0, 0).data()));
     EXPECT_EQ(pStage->bBright, 0);
+}
+
+TEST_F(FadeTest, LoadColorMapKeepsTheNameEvenWhenTheFileCannotBeRead) {
+    PALETTE first = RampPalette();
+    WriteMap("first.RGB", first);
+    ASSERT_EQ(pStage->LoadColorMap("first.RGB", 0), 1);
+    EXPECT_EQ(pStage->LoadColorMap("missing.RGB", 0), 0);
+    EXPECT_STREQ(pStage->szColorMap, "missing.RGB");
+    // A reload then asks for the missing file again and changes nothing.
+    ShowMarker();
+    SNAPSHOT s = Take();
+    EXPECT_EQ(pStage->ReloadColorMap(0), 0);
+    ExpectUnchanged(s);
+    EXPECT_TRUE(MarkerShown());
+    EXPECT_TRUE(SameColors(gpRgbMap->aPal, first.data()));
 }
 
 TEST_F(FadeTest, ReloadColorMapBeforeAnyLoadFails) {

@@ -102,6 +102,24 @@ TEST_F(LayerTest, RepeatingLayerJoinsTwoCopiesAndReturnsToTheStartAtItsWidth) {
     }
 }
 
+TEST_F(LayerTest, RepeatingLayerPastItsWidthStartsAgainFromColumnZero) {
+    ASSERT_EQ(pStage->OpenLayerPack("layers.tdp"), 1);
+    pStage->SetLayerMotion(0, 3, 1, 1);
+    ASSERT_EQ(pStage->SetLayerPicture(0, 0, 0, 0, 1), 1);
+    // Draws 0 to 213 show columns 0, 3, ... 639; then x = 642 lies past the end (d = -2): the
+    // layer goes back to exactly 0, not to 642 - 640, and goes on from there.
+    for (int k = 0; k <= 213; ++k) {
+        Draw(0);
+        ASSERT_TRUE(ShowsFrom(3 * k, kWideW)) << "draw " << k;
+    }
+    EXPECT_EQ(Layer(0)->nX, 642);
+    for (int j = 0; j < 5; ++j) {
+        Draw(0);
+        ASSERT_TRUE(ShowsFrom(3 * j, kWideW)) << "draw " << 214 + j;
+    }
+    EXPECT_EQ(Layer(0)->nX, 15);
+}
+
 TEST_F(LayerTest, NonRepeatingLayerStopsForGoodWhileItsSpritesMoveOn) {
     ASSERT_EQ(pStage->OpenLayerPack("layers.tdp"), 1);
     ASSERT_EQ(pStage->OpenSpritePack("place.tdp"), 1);
@@ -142,6 +160,22 @@ TEST_F(LayerTest, SpriteThatLeavesOnTheLeftIsReleasedAndItsRecordReused) {
     EXPECT_EQ(Layer(3)->apSpr[0]->nY, 150);
     Draw(3);
     EXPECT_EQ(At(99, 150), kDot);
+}
+
+TEST_F(LayerTest, SpritePlacedOnAScaledLayerStandsAtItsPixelPosition) {
+    ASSERT_EQ(pStage->OpenSpritePack("place.tdp"), 1);
+    pStage->SetLayerMotion(5, 0, 8, 4);
+    pStage->ScrollLayersDown(); // the layer at 8 scaled units, 2 pixels, down
+    ASSERT_EQ(pStage->PlaceSprite(5, 25, 15, 0), 1);
+    // Stored scaled: 25 x 4 and 15 x 4 + 8.
+    EXPECT_EQ(Layer(5)->apSpr[0]->nX, 100);
+    EXPECT_EQ(Layer(5)->apSpr[0]->nY, 68);
+    Draw(5);
+    EXPECT_EQ(At(25, 17), kDot);
+    EXPECT_EQ(At(24, 17), 0);
+    EXPECT_EQ(At(25, 16), 0);
+    EXPECT_EQ(At(25 + kDotW - 1, 17 + kDotH - 1), kDot);
+    EXPECT_EQ(At(25 + kDotW, 17), 0);
 }
 
 TEST_F(LayerTest, TwentyFirstSpriteIsDroppedAndTheOthersStay) {
