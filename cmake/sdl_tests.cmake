@@ -15,6 +15,7 @@ set_property(TARGET quill_tests PROPERTY SOURCES ${sdl_quill_tests_sources})
 
 add_executable(quill_sdl_tests ${SDL_TEST_SOURCES}
   ${PROJECT_SOURCE_DIR}/tests/sdl/main.cpp
+  ${PROJECT_SOURCE_DIR}/tests/sdl/program_run.cpp
   ${PROJECT_SOURCE_DIR}/tests/sdl/sdl_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/sdl/sounds.cpp
   ${PROJECT_SOURCE_DIR}/tests/sdl/xdisplay.cpp

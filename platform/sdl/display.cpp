@@ -83,6 +83,7 @@ bool EnsureWindow() {
             return false;
         }
         g.bVideo = true;
+        sdlbackend::WatchDisplayConnection();
         // On X11 the window's own shared-memory picture is the cheapest way to show a picture
         // drawn by the processor; elsewhere SDL's default is kept.
         const char* pszDriver = SDL_GetCurrentVideoDriver();

@@ -69,6 +69,9 @@ void LookAgain();
 void Redraw(); // the whole window is drawn again at the next present
 void ToggleFullscreen();
 void LoseSurface(); // the visible surface reports itself lost once
+// On X11: a lost connection to the display ends the program at once, with one line
+// (xconnection.cpp).
+void WatchDisplayConnection();
 
 // Keyboard (keyboard.cpp).
 void KeyEvent(SDL_Scancode nScan, bool bDown);

@@ -1,5 +1,6 @@
 // The two game programs themselves on the test display, with SDL's disk audio driver, on the
 // data set built into testdata/sdl.
+#include "program_run.h"
 #include "sounds.h"
 #include "support/run.h"
 #include "xdisplay.h"
@@ -23,83 +24,6 @@ struct PROGRAM {
     const char* pszPath;
     const char* pszProfile; // the headless runner's name for it
 };
-
-// A game program running in the data folder with settings of its own.
-class RealRun {
-  public:
-    RealRun(const std::string& sProgram,
-            const std::vector<std::pair<std::string, std::string>>& env,
-            const std::string& sErrFile, bool bDisplay = true) {
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(QUILL_SDL_TESTDATA) != 0)
-                _exit(126);
-            for (const auto& kv : env)
-                setenv(kv.first.c_str(), kv.second.c_str(), 1);
-            if (!bDisplay) {
-                unsetenv("DISPLAY");
-                unsetenv("WAYLAND_DISPLAY");
-            }
-            int fd = open(sErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 2);
-            int fdNull = open("/dev/null", O_RDWR);
-            dup2(fdNull, 0);
-            dup2(fdNull, 1);
-            for (int i = 3; i < 1024; ++i)
-                close(i);
-            execl(sProgram.c_str(), sProgram.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~RealRun() {
-        if (Running()) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    bool Running() {
-        if (nExit != kRunning)
-            return false;
-        int nStatus = 0;
-        if (waitpid(pid, &nStatus, WNOHANG) == pid) {
-            nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
-            return false;
-        }
-        return true;
-    }
-    // The exit code, or -1 when the program still runs after nMillis.
-    int Wait(int nMillis) {
-        auto tEnd = Clock::now() + std::chrono::milliseconds(nMillis);
-        while (Running() && Clock::now() < tEnd)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return Running() ? -1 : nExit;
-    }
-    void Signal(int nSignal) { kill(pid, nSignal); }
-
-  private:
-    static constexpr int kRunning = -1000;
-    pid_t pid = -1;
-    int nExit = kRunning;
-};
-
-int Colours(const SHOT& s) {
-    std::set<uint32_t> seen;
-    for (const RGB& p : s.pixels)
-        seen.insert((p.r << 16) | (p.g << 8) | p.b);
-    return static_cast<int>(seen.size());
-}
-
-std::string Comment(const std::string& sFile, const std::string& sKey) {
-    for (const auto& s : ReadLines(sFile))
-        if (s.rfind("# " + sKey + " ", 0) == 0)
-            return s.substr(sKey.size() + 3);
-    return "";
-}
-
-bool HasTool(const char* pszName) {
-    std::string sCmd = std::string("command -v ") + pszName + " >/dev/null 2>&1";
-    return system(sCmd.c_str()) == 0;
-}
 
 class ProgramTest : public ::testing::TestWithParam<PROGRAM> {
   protected:
