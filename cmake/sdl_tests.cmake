@@ -4,7 +4,9 @@ if(NOT TARGET tavu_sdl)
   return()
 endif()
 
-target_sources(tavu_sdl PRIVATE ${PROJECT_SOURCE_DIR}/res/icon.cpp)
+target_sources(tavu_sdl PRIVATE ${PROJECT_SOURCE_DIR}/res/icon.cpp
+  ${PROJECT_SOURCE_DIR}/tools/png.cpp) # the replay's screenshots
+target_link_libraries(tavu_sdl PUBLIC PNG::PNG)
 
 # tests/sdl/*_test.cpp link the real backend, so they leave quill_tests (headless) for a binary
 # of their own.
