@@ -40,6 +40,30 @@ TEST_F(InputTest, RecordingCommentsCarryTheSeedAndTheLength) {
     EXPECT_EQ(sError, "line 2: frames 0 is not 1 to 100000000");
 }
 
+TEST_F(InputTest, ScreenshotCommentsAskForPicturesByFrameInTheOrderWritten) {
+    KEYSCRIPT ks;
+    std::string sError;
+    ASSERT_TRUE(ParseKeyScript("# screenshot 300 title shot.png  \n"
+                               "20 +DIK_A # screenshot 100000000 /tmp/last.png\n"
+                               "#screenshot 7 b.png\n"
+                               "# screenshot of the boss\n# screenshots 4 c.png\n",
+                               ks, sError))
+        << sError;
+    ASSERT_EQ(ks.shots.size(), 3u);
+    EXPECT_EQ(ks.shots[0].nFrame, 300);
+    EXPECT_EQ(ks.shots[0].sFile, "title shot.png");
+    EXPECT_EQ(ks.shots[1].nFrame, 100000000);
+    EXPECT_EQ(ks.shots[1].sFile, "/tmp/last.png");
+    EXPECT_EQ(ks.shots[2].nFrame, 7);
+    EXPECT_EQ(ks.shots[2].sFile, "b.png");
+    ASSERT_EQ(ks.changes.size(), 1u);
+    EXPECT_EQ(ks.changes[0].nFrame, 20);
+    EXPECT_FALSE(ParseKeyScript("1 +DIK_A\n# screenshot -3 a.png\n", ks, sError));
+    EXPECT_EQ(sError, "line 2: screenshot frame -3 is not 1 to 100000000");
+    EXPECT_FALSE(ParseKeyScript("# screenshot 5\n", ks, sError));
+    EXPECT_EQ(sError, "line 1: screenshot 5 names no file");
+}
+
 TEST_F(InputTest, RejectsBadLinesNamingTheLine) {
     struct {
         const char* pszText;
