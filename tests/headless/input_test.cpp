@@ -36,6 +36,8 @@ TEST_F(InputTest, RecordingCommentsCarryTheSeedAndTheLength) {
     EXPECT_EQ(ks.nFrames, 300);
     EXPECT_FALSE(ParseKeyScript("# seed 4294967296\n", ks, sError));
     EXPECT_EQ(sError, "line 1: seed 4294967296 is not 0 to 4294967295");
+    ASSERT_TRUE(ParseKeyScript("# frames 1\n", ks, sError)) << sError;
+    EXPECT_EQ(ks.nFrames, 1);
     EXPECT_FALSE(ParseKeyScript("\n# frames 0\n", ks, sError));
     EXPECT_EQ(sError, "line 2: frames 0 is not 1 to 100000000");
 }
