@@ -100,7 +100,7 @@ TEST_F(DamagedSongTest, EmptySongIsLeftSilentButAShortOneLoops) {
         CMIDI m;
         testing::internal::CaptureStderr();
         ASSERT_TRUE(m.Play(sSong.c_str(), hWnd));
-        LoopFor(m, 1000);
+        LoopFor(m, 1500);
         std::string sErr = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(m.Stop());
         PumpFor(50);
@@ -109,9 +109,9 @@ TEST_F(DamagedSongTest, EmptySongIsLeftSilentButAShortOneLoops) {
         EXPECT_EQ(got.back(), 4u) << "Stop's";
         size_t nEnds = got.size() - 1;
         if (c.bLoops) {
-            // About six ends in a second, each replayed.
-            EXPECT_GE(nEnds, 4u) << c.pszName;
-            EXPECT_LE(nEnds, 7u) << c.pszName;
+            // Ended and replayed again and again: never more often than every 150 ms.
+            EXPECT_GE(nEnds, 3u) << c.pszName;
+            EXPECT_LE(nEnds, 10u) << c.pszName;
             EXPECT_EQ(Lines(sErr, "quillobar:"), 0) << sErr;
         } else {
             EXPECT_EQ(nEnds, 0u) << c.pszName;

@@ -20,9 +20,13 @@ TEST(LostDisplayTest, ProgramEndsPromptlyWithAMessageWhenItsXServerDies) {
                  {"SDL_AUDIODRIVER", "disk"},
                  {"SDL_DISKAUDIOFILE", dir / "audio.raw"}},
                 dir / "err.txt");
-    // Up and showing its logo, with the song playing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    // Up and showing its logo: the sound device, opened after the display, has begun to write.
+    auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (run.Running() && ReadFile(dir / "audio.raw").size() < 44100 &&
+           std::chrono::steady_clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(run.Running()) << ReadFile(dir / "err.txt");
+    ASSERT_GE(ReadFile(dir / "audio.raw").size(), 44100u) << ReadFile(dir / "err.txt");
     server.Kill();
     int nExit = run.Wait(5000);
     std::string sErr = ReadFile(dir / "err.txt");
