@@ -38,6 +38,9 @@ TEST_F(InputTest, RecordingCommentsCarryTheSeedAndTheLength) {
     EXPECT_EQ(sError, "line 1: seed 4294967296 is not 0 to 4294967295");
     ASSERT_TRUE(ParseKeyScript("# frames 1\n", ks, sError)) << sError;
     EXPECT_EQ(ks.nFrames, 1);
+    ASSERT_TRUE(ParseKeyScript("# frames 300 more\n# seed 7 or so\n", ks, sError)) << sError;
+    EXPECT_EQ(ks.nFrames, 0) << "the number must be the whole comment";
+    EXPECT_FALSE(ks.bSeed);
     EXPECT_FALSE(ParseKeyScript("\n# frames 0\n", ks, sError));
     EXPECT_EQ(sError, "line 2: frames 0 is not 1 to 100000000");
 }
