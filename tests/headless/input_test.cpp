@@ -76,6 +76,7 @@ TEST_F(InputTest, RejectsBadLinesNamingTheLine) {
     } aCases[] = {
         {"10 +DIK_RETURN\nx +DIK_A\n", "line 2: bad frame number 'x'"},
         {"0 +DIK_A\n", "line 1: bad frame number '0'"},
+        {"100000000 +DIK_A\n100000001 +DIK_A\n", "line 2: bad frame number '100000001'"},
         {"5 DIK_A\n", "line 1: expected +KEY or -KEY after the frame"},
         {"5\n", "line 1: expected +KEY or -KEY after the frame"},
         {"5 +DIK_NOPE\n", "line 1: unknown key 'DIK_NOPE'"},
