@@ -36,6 +36,9 @@ TEST_F(InputTest, RecordingCommentsCarryTheSeedAndTheLength) {
     EXPECT_EQ(ks.nFrames, 300);
     EXPECT_FALSE(ParseKeyScript("# seed 4294967296\n", ks, sError));
     EXPECT_EQ(sError, "line 1: seed 4294967296 is not 0 to 4294967295");
+    ASSERT_TRUE(ParseKeyScript("# seed 0\n", ks, sError)) << sError;
+    EXPECT_TRUE(ks.bSeed);
+    EXPECT_EQ(ks.nSeed, 0u);
     ASSERT_TRUE(ParseKeyScript("# frames 1\n", ks, sError)) << sError;
     EXPECT_EQ(ks.nFrames, 1);
     ASSERT_TRUE(ParseKeyScript("# frames 300 more\n# seed 7 or so\n", ks, sError)) << sError;
