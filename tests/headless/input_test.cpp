@@ -25,6 +25,16 @@ TEST_F(InputTest, ParsesChangesCommentsAndBothKeyNameFormsInFrameOrder) {
     EXPECT_EQ(ks.nFrames, 0);
 }
 
+TEST_F(InputTest, OneLetterKeyNamesNeedNoPrefix) {
+    KEYSCRIPT ks;
+    std::string sError;
+    ASSERT_TRUE(ParseKeyScript("5 +A\n6 -A\n", ks, sError)) << sError;
+    ASSERT_EQ(ks.changes.size(), 2u);
+    EXPECT_EQ(ks.changes[0].nCode, DIK_A);
+    EXPECT_TRUE(ks.changes[0].bDown);
+    EXPECT_FALSE(ks.changes[1].bDown);
+}
+
 TEST_F(InputTest, RecordingCommentsCarryTheSeedAndTheLength) {
     KEYSCRIPT ks;
     std::string sError;
@@ -68,6 +78,8 @@ TEST_F(InputTest, ScreenshotCommentsAskForPicturesByFrameInTheOrderWritten) {
     EXPECT_EQ(ks.changes[0].nFrame, 20);
     EXPECT_FALSE(ParseKeyScript("1 +DIK_A\n# screenshot -3 a.png\n", ks, sError));
     EXPECT_EQ(sError, "line 2: screenshot frame -3 is not 1 to 100000000");
+    EXPECT_FALSE(ParseKeyScript("# screenshot 100000001 a.png\n", ks, sError));
+    EXPECT_EQ(sError, "line 1: screenshot frame 100000001 is not 1 to 100000000");
     EXPECT_FALSE(ParseKeyScript("# screenshot 5\n", ks, sError));
     EXPECT_EQ(sError, "line 1: screenshot 5 names no file");
 }
