@@ -133,6 +133,7 @@ TEST(DamagedSongProgramTest, CutOpeningSongGivesOneMessageAndNoStormOfRestarts) 
     RealRun run(QUILL_BIN_640,
                 {{"SDL_AUDIODRIVER", "disk"},
                  {"SDL_DISKAUDIOFILE", dir / "audio.raw"},
+                 {"XDG_CONFIG_HOME", dir / "config"},
                  {"QUILLOBAR_REPLAY", dir / "input.txt"}},
                 dir / "err.txt", true, sData);
     ASSERT_EQ(run.Wait(30000), 0) << ReadFile(dir / "err.txt");

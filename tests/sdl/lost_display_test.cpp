@@ -18,7 +18,8 @@ TEST(LostDisplayTest, ProgramEndsPromptlyWithAMessageWhenItsXServerDies) {
     RealRun run(QUILL_BIN_640,
                 {{"DISPLAY", server.Display()},
                  {"SDL_AUDIODRIVER", "disk"},
-                 {"SDL_DISKAUDIOFILE", dir / "audio.raw"}},
+                 {"SDL_DISKAUDIOFILE", dir / "audio.raw"},
+                 {"XDG_CONFIG_HOME", dir / "config"}},
                 dir / "err.txt");
     // Up and showing its logo: the sound device, opened after the display, has begun to write.
     auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
