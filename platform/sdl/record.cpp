@@ -55,7 +55,12 @@ void LoadReplay() {
     gbReplaySeed = script.bSeed;
     gnReplaySeed = script.nSeed;
     gnReplayFrames = script.nFrames;
+    // Pictures with relative names go beside the replay.
     gaShots = script.shots;
+    size_t nSlash = sFile.rfind('/');
+    for (SHOTREQUEST& shot : gaShots)
+        if (shot.sFile[0] != '/' && nSlash != std::string::npos)
+            shot.sFile = sFile.substr(0, nSlash + 1) + shot.sFile;
     gbReplaying = true;
 }
 

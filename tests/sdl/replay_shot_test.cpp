@@ -48,8 +48,8 @@ bool Same(const PALENTRY& a, const PALENTRY& b) {
 }
 
 TEST_F(ReplayShotTest, PictureIsTheVisibleScreenAtTheEndOfTheNamedFrame) {
-    Open("# screenshot 2 " + (dir / "two.png") + "\n2 +DIK_RETURN\n# screenshot 3 " +
-         (dir / "three and more.png") + "  \n");
+    Open("# screenshot 2 " + (dir / "two.png") +
+         "\n2 +DIK_RETURN\n# screenshot 3 three and more.png  \n"); // beside the replay
     TavuFrameStart();
     Fill(CBmpScrV, 1);
     TavuFrameEnd(1);
