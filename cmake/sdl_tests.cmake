@@ -4,7 +4,9 @@ if(NOT TARGET tavu_sdl)
   return()
 endif()
 
-target_sources(tavu_sdl PRIVATE ${PROJECT_SOURCE_DIR}/res/icon.cpp)
+target_sources(tavu_sdl PRIVATE ${PROJECT_SOURCE_DIR}/res/icon.cpp
+  ${PROJECT_SOURCE_DIR}/tools/png.cpp) # the replay's screenshots
+target_link_libraries(tavu_sdl PUBLIC PNG::PNG)
 
 # tests/sdl/*_test.cpp link the real backend, so they leave quill_tests (headless) for a binary
 # of their own.
@@ -15,6 +17,7 @@ set_property(TARGET quill_tests PROPERTY SOURCES ${sdl_quill_tests_sources})
 
 add_executable(quill_sdl_tests ${SDL_TEST_SOURCES}
   ${PROJECT_SOURCE_DIR}/tests/sdl/main.cpp
+  ${PROJECT_SOURCE_DIR}/tests/sdl/program_run.cpp
   ${PROJECT_SOURCE_DIR}/tests/sdl/sdl_fixture.cpp
   ${PROJECT_SOURCE_DIR}/tests/sdl/sounds.cpp
   ${PROJECT_SOURCE_DIR}/tests/sdl/xdisplay.cpp

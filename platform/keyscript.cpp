@@ -19,6 +19,29 @@ bool CommentNumber(const std::string& sComment, const char* pszKey, long long& n
     return true;
 }
 
+// "screenshot N FILE": false when the comment is something else; otherwise true, with an
+// error in sError for a bad one.
+bool CommentShot(const std::string& sComment, SHOTREQUEST& shot, std::string& sError) {
+    std::istringstream in(sComment);
+    std::string sKey, sFrame;
+    if (!(in >> sKey) || sKey != "screenshot" || !(in >> sFrame))
+        return false;
+    char* pEnd = nullptr;
+    long nFrame = strtol(sFrame.c_str(), &pEnd, 10);
+    if (*pEnd)
+        return false;
+    std::string sFile;
+    std::getline(in, sFile);
+    sFile.erase(0, sFile.find_first_not_of(" \t"));
+    sFile.erase(sFile.find_last_not_of(" \t\r") + 1);
+    if (nFrame < 1 || nFrame > 100000000)
+        sError = "screenshot frame " + sFrame + " is not 1 to 100000000";
+    else if (sFile.empty())
+        sError = "screenshot " + sFrame + " names no file";
+    shot = {static_cast<int>(nFrame), sFile};
+    return true;
+}
+
 } // namespace
 
 bool ParseKeyScript(const std::string& sText, KEYSCRIPT& out, std::string& sError) {
@@ -33,7 +56,15 @@ bool ParseKeyScript(const std::string& sText, KEYSCRIPT& out, std::string& sErro
         if (nHash != std::string::npos) {
             std::string sComment = sLine.substr(nHash + 1);
             long long n = 0;
-            if (CommentNumber(sComment, "seed", n)) {
+            SHOTREQUEST shot;
+            std::string sShotError;
+            if (CommentShot(sComment, shot, sShotError)) {
+                if (!sShotError.empty()) {
+                    sError = sWhere + sShotError;
+                    return false;
+                }
+                out.shots.push_back(shot);
+            } else if (CommentNumber(sComment, "seed", n)) {
                 if (n < 0 || n > 0xFFFFFFFFLL) {
                     sError = sWhere + "seed " + std::to_string(n) + " is not 0 to 4294967295";
                     return false;

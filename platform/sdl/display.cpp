@@ -5,6 +5,7 @@
 #include "../display.h"
 #include "../screens.h"
 #include "../../res/icon.h"
+#include "../../tools/png.h"
 #include "state.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ bool EnsureWindow() {
             return false;
         }
         g.bVideo = true;
+        sdlbackend::WatchDisplayConnection();
         // On X11 the window's own shared-memory picture is the cheapest way to show a picture
         // drawn by the processor; elsewhere SDL's default is kept.
         const char* pszDriver = SDL_GetCurrentVideoDriver();
@@ -400,6 +402,15 @@ void Redraw() {
 void ToggleFullscreen() {
     SetWindowMode(!g.bFullscreen);
     Present();
+}
+
+bool WriteScreenshot(const std::string& sFile, std::string& sError) {
+    if (gScreens.order.empty()) {
+        sError = sFile + ": error: no screenshot: nothing is shown yet";
+        return false;
+    }
+    return WritePngIndexed(sFile, gScreens.nW, gScreens.nH, gScreens.Buffer(0), gScreens.aShown,
+                           sError);
 }
 
 void LoseSurface() {

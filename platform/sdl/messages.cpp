@@ -198,6 +198,7 @@ void TavuFrameEnd(int nResult) {
         return;
     gbInFrame = false;
     sdlbackend::LookAgain();
+    sdlbackend::ReplayFrameEnded(gnFrame);
     int nLimit = sdlbackend::ReplayFrameLimit();
     if (nResult != 0 && nLimit > 0 && gnFrame >= nLimit)
         SendMessage(MainWindow(), WM_DESTROY, 0, 0);

@@ -30,6 +30,7 @@ size_t gnReplayNext = 0;
 bool gbReplaySeed = false;
 DWORD gnReplaySeed = 0;
 int gnReplayFrames = 0;
+std::vector<SHOTREQUEST> gaShots;
 
 [[noreturn]] void Fail(const std::string& sFile, const std::string& sWhat) {
     fprintf(stderr, "quillobar: %s: error: %s\n", sFile.c_str(), sWhat.c_str());
@@ -54,6 +55,12 @@ void LoadReplay() {
     gbReplaySeed = script.bSeed;
     gnReplaySeed = script.nSeed;
     gnReplayFrames = script.nFrames;
+    // Pictures with relative names go beside the replay.
+    gaShots = script.shots;
+    size_t nSlash = sFile.rfind('/');
+    for (SHOTREQUEST& shot : gaShots)
+        if (shot.sFile[0] != '/' && nSlash != std::string::npos)
+            shot.sFile = sFile.substr(0, nSlash + 1) + shot.sFile;
     gbReplaying = true;
 }
 
@@ -146,6 +153,15 @@ int ReplayFrameLimit() {
     return gnReplayFrames;
 }
 
+void ReplayFrameEnded(int nFrame) {
+    EnsureReplay();
+    for (const SHOTREQUEST& shot : gaShots) {
+        std::string sError;
+        if (shot.nFrame == nFrame && !WriteScreenshot(shot.sFile, sError))
+            fprintf(stderr, "quillobar: %s\n", sError.c_str());
+    }
+}
+
 void ResetRecording() {
     FinishRecording();
     gbReplayLoaded = false;
@@ -155,6 +171,7 @@ void ResetRecording() {
     gbReplaySeed = false;
     gnReplaySeed = 0;
     gnReplayFrames = 0;
+    gaShots.clear();
 }
 
 } // namespace sdlbackend

@@ -27,6 +27,11 @@ constexpr WPARAM kNotifySuccessful = 1; // it ran to its end
 constexpr WPARAM kNotifySuperseded = 2; // another song replaced it
 constexpr WPARAM kNotifyAborted = 4;    // Stop
 
+// A song that ends sooner than this after it began is taken for a broken one (a damaged file
+// the synthesizer gives up on at once, an empty song): looped by the game, it would start again
+// at every turn of the message loop.
+constexpr long kShortestSongMillis = 100;
+
 constexpr int kFirstChannels = 32;
 constexpr int kMostChannels = 256;
 
@@ -51,14 +56,18 @@ struct SOUND {
     CMIDI* pSongOwner = nullptr;
     long long nSongStart = 0; // sample frames mixed when the song started
     long nSongLength = -1;    // milliseconds
+    bool bSongSilent = false; // the song "plays" without sound
     int nRate = 44100;
     int nFrameBytes = 4;
     std::set<std::string> reported; // files whose failure was already written
+    std::set<std::string> broken;   // songs that ended as soon as they began: kept silent
 };
 
 SOUND gSound;
 // Set by SDL2_mixer on the audio thread when a song has played to its end.
 std::atomic<bool> gbSongEnded{false};
+// The sample frames mixed when it ended.
+std::atomic<long long> gnEndedAt{0};
 // Sample frames the mixer has produced: the song's own clock, so that it ends when its last event
 // is heard whatever the device's pace.
 std::atomic<long long> gnMixed{0};
@@ -68,6 +77,7 @@ void OnMixed(void*, Uint8*, int nBytes) {
 }
 
 void OnMusicFinished() {
+    gnEndedAt.store(gnMixed.load());
     gbSongEnded.store(true);
 }
 
@@ -223,10 +233,13 @@ void CutSong(WPARAM nHow) {
         PostMessage(gSound.hSongWnd, MM_MCINOTIFY, nHow, 0);
 }
 
-// Starts the object's song from its beginning; a silent device only pretends.
+// Starts the object's song from its beginning; a silent device, or a broken song, only pretends.
 int StartSong(CMIDI* p, HWND hWnd) {
-    if (gSound.bMusic) {
-        std::string sPath = ResolveDataPath(p->szName);
+    std::string sPath = gSound.bMusic ? ResolveDataPath(p->szName) : "";
+    gSound.bSongSilent = !gSound.bMusic || gSound.broken.count(sPath) > 0;
+    if (gSound.bSongSilent) {
+        HaltQuietly();
+    } else {
         MIDIIMPL* m = Impl(p);
         if (!m->pMusic) {
             m->pMusic = Mix_LoadMUS(sPath.c_str());
@@ -264,19 +277,40 @@ bool HasDecoder(const char* pszName) {
 namespace sdlbackend {
 
 void PumpSound() {
-    bool bEnded = gbSongEnded.exchange(false) && !Mix_PlayingMusic();
-    if (gSound.bMusic && gSound.bSongPlaying && gSound.nSongLength >= 0 &&
-        (gnMixed.load() - gSound.nSongStart) * 1000 >=
-            static_cast<long long>(gSound.nSongLength) * gSound.nRate)
-        bEnded = true;
-    // A song halted by us also calls back; only a song that really stopped by itself counts.
-    if (bEnded && gSound.bSongPlaying) {
-        gSound.bSongPlaying = false;
-        if (gSound.pSongOwner)
-            gSound.pSongOwner->bPlaying = 0;
-        if (gSound.hSongWnd)
-            PostMessage(gSound.hSongWnd, MM_MCINOTIFY, kNotifySuccessful, 0);
+    if (!gSound.bMusic || !gSound.bSongPlaying || gSound.bSongSilent) {
+        gbSongEnded.store(false);
+        return;
     }
+    // How long the song played, in sample frames, if it has ended. A song halted by us also
+    // calls back; only a song that really stopped by itself counts. (The start is read just
+    // after the mixer took the song, so a song that failed in the first mixing may seem to have
+    // ended before it started.)
+    long long nPlayed = -1;
+    if (gbSongEnded.exchange(false) && !Mix_PlayingMusic())
+        nPlayed = std::max(0LL, gnEndedAt.load() - gSound.nSongStart);
+    if (gSound.nSongLength >= 0 && (gnMixed.load() - gSound.nSongStart) * 1000 >=
+                                       static_cast<long long>(gSound.nSongLength) * gSound.nRate)
+        nPlayed = static_cast<long long>(gSound.nSongLength) * gSound.nRate / 1000;
+    if (nPlayed < 0)
+        return;
+    if (nPlayed * 1000 < static_cast<long long>(kShortestSongMillis) * gSound.nRate) {
+        // Played once, and silent from now on: it "plays" until it is stopped or replaced, as
+        // a song does without a soundfont, and so does every later start of the same file.
+        HaltQuietly();
+        gSound.bSongSilent = true;
+        const char* pszName = gSound.pSongOwner ? gSound.pSongOwner->szName : "";
+        gSound.broken.insert(ResolveDataPath(pszName));
+        fprintf(stderr,
+                "quillobar: %s: the song ended as soon as it began (is the file damaged?): "
+                "it plays on silently\n",
+                Cp949ToUtf8(pszName).c_str());
+        return;
+    }
+    gSound.bSongPlaying = false;
+    if (gSound.pSongOwner)
+        gSound.pSongOwner->bPlaying = 0;
+    if (gSound.hSongWnd)
+        PostMessage(gSound.hSongWnd, MM_MCINOTIFY, kNotifySuccessful, 0);
 }
 
 } // namespace sdlbackend
@@ -343,6 +377,7 @@ void CloseDSound() {
     gSound.bOpen = false;
     gSound.bMusic = false;
     gSound.bSongPlaying = false;
+    gSound.bSongSilent = false;
     gSound.hSongWnd = nullptr;
     gSound.pSongOwner = nullptr;
     gbSongEnded.store(false);

@@ -69,6 +69,12 @@ void LookAgain();
 void Redraw(); // the whole window is drawn again at the next present
 void ToggleFullscreen();
 void LoseSurface(); // the visible surface reports itself lost once
+// Writes the visible screen, with the palette shown, as an indexed PNG file; false with a
+// message naming the file when it cannot.
+bool WriteScreenshot(const std::string& sFile, std::string& sError);
+// On X11: a lost connection to the display ends the program at once, with one line
+// (xconnection.cpp).
+void WatchDisplayConnection();
 
 // Keyboard (keyboard.cpp).
 void KeyEvent(SDL_Scancode nScan, bool bDown);
@@ -102,6 +108,7 @@ bool Replaying();
 bool ReplaySeed(DWORD& nSeed);              // false when the replay names no seed
 void ReplayKeys(int nFrame, BYTE* pabHeld); // applies the changes up to nFrame
 int ReplayFrameLimit();                     // 0: the replay ends when the game ends
+void ReplayFrameEnded(int nFrame);          // takes the pictures the replay asks for there
 int WorkedFrames();
 // Whether a worked frame runs now, and the clock reading that let it pass its pacing.
 bool InWorkedFrame(DWORD& nClock);

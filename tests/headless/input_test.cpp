@@ -25,6 +25,16 @@ TEST_F(InputTest, ParsesChangesCommentsAndBothKeyNameFormsInFrameOrder) {
     EXPECT_EQ(ks.nFrames, 0);
 }
 
+TEST_F(InputTest, OneLetterKeyNamesNeedNoPrefix) {
+    KEYSCRIPT ks;
+    std::string sError;
+    ASSERT_TRUE(ParseKeyScript("5 +A\n6 -A\n", ks, sError)) << sError;
+    ASSERT_EQ(ks.changes.size(), 2u);
+    EXPECT_EQ(ks.changes[0].nCode, DIK_A);
+    EXPECT_TRUE(ks.changes[0].bDown);
+    EXPECT_FALSE(ks.changes[1].bDown);
+}
+
 TEST_F(InputTest, RecordingCommentsCarryTheSeedAndTheLength) {
     KEYSCRIPT ks;
     std::string sError;
@@ -36,8 +46,42 @@ TEST_F(InputTest, RecordingCommentsCarryTheSeedAndTheLength) {
     EXPECT_EQ(ks.nFrames, 300);
     EXPECT_FALSE(ParseKeyScript("# seed 4294967296\n", ks, sError));
     EXPECT_EQ(sError, "line 1: seed 4294967296 is not 0 to 4294967295");
+    ASSERT_TRUE(ParseKeyScript("# seed 0\n", ks, sError)) << sError;
+    EXPECT_TRUE(ks.bSeed);
+    EXPECT_EQ(ks.nSeed, 0u);
+    ASSERT_TRUE(ParseKeyScript("# frames 1\n", ks, sError)) << sError;
+    EXPECT_EQ(ks.nFrames, 1);
+    ASSERT_TRUE(ParseKeyScript("# frames 300 more\n# seed 7 or so\n", ks, sError)) << sError;
+    EXPECT_EQ(ks.nFrames, 0) << "the number must be the whole comment";
+    EXPECT_FALSE(ks.bSeed);
     EXPECT_FALSE(ParseKeyScript("\n# frames 0\n", ks, sError));
     EXPECT_EQ(sError, "line 2: frames 0 is not 1 to 100000000");
+}
+
+TEST_F(InputTest, ScreenshotCommentsAskForPicturesByFrameInTheOrderWritten) {
+    KEYSCRIPT ks;
+    std::string sError;
+    ASSERT_TRUE(ParseKeyScript("# screenshot 300 title shot.png  \n"
+                               "20 +DIK_A # screenshot 100000000 /tmp/last.png\n"
+                               "#screenshot 7 b.png\n"
+                               "# screenshot of the boss\n# screenshots 4 c.png\n",
+                               ks, sError))
+        << sError;
+    ASSERT_EQ(ks.shots.size(), 3u);
+    EXPECT_EQ(ks.shots[0].nFrame, 300);
+    EXPECT_EQ(ks.shots[0].sFile, "title shot.png");
+    EXPECT_EQ(ks.shots[1].nFrame, 100000000);
+    EXPECT_EQ(ks.shots[1].sFile, "/tmp/last.png");
+    EXPECT_EQ(ks.shots[2].nFrame, 7);
+    EXPECT_EQ(ks.shots[2].sFile, "b.png");
+    ASSERT_EQ(ks.changes.size(), 1u);
+    EXPECT_EQ(ks.changes[0].nFrame, 20);
+    EXPECT_FALSE(ParseKeyScript("1 +DIK_A\n# screenshot -3 a.png\n", ks, sError));
+    EXPECT_EQ(sError, "line 2: screenshot frame -3 is not 1 to 100000000");
+    EXPECT_FALSE(ParseKeyScript("# screenshot 100000001 a.png\n", ks, sError));
+    EXPECT_EQ(sError, "line 1: screenshot frame 100000001 is not 1 to 100000000");
+    EXPECT_FALSE(ParseKeyScript("# screenshot 5\n", ks, sError));
+    EXPECT_EQ(sError, "line 1: screenshot 5 names no file");
 }
 
 TEST_F(InputTest, RejectsBadLinesNamingTheLine) {
@@ -47,6 +91,7 @@ TEST_F(InputTest, RejectsBadLinesNamingTheLine) {
     } aCases[] = {
         {"10 +DIK_RETURN\nx +DIK_A\n", "line 2: bad frame number 'x'"},
         {"0 +DIK_A\n", "line 1: bad frame number '0'"},
+        {"100000000 +DIK_A\n100000001 +DIK_A\n", "line 2: bad frame number '100000001'"},
         {"5 DIK_A\n", "line 1: expected +KEY or -KEY after the frame"},
         {"5\n", "line 1: expected +KEY or -KEY after the frame"},
         {"5 +DIK_NOPE\n", "line 1: unknown key 'DIK_NOPE'"},

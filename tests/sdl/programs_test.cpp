@@ -1,7 +1,9 @@
 // The two game programs themselves on the test display, with SDL's disk audio driver, on the
 // data set built into testdata/sdl.
+#include "program_run.h"
 #include "sounds.h"
 #include "support/run.h"
+#include "tools/png.h"
 #include "xdisplay.h"
 
 #include <gtest/gtest.h>
@@ -22,84 +24,8 @@ using Clock = std::chrono::steady_clock;
 struct PROGRAM {
     const char* pszPath;
     const char* pszProfile; // the headless runner's name for it
+    bool bWide;             // 640 x 480, else 320 x 200
 };
-
-// A game program running in the data folder with settings of its own.
-class RealRun {
-  public:
-    RealRun(const std::string& sProgram,
-            const std::vector<std::pair<std::string, std::string>>& env,
-            const std::string& sErrFile, bool bDisplay = true) {
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(QUILL_SDL_TESTDATA) != 0)
-                _exit(126);
-            for (const auto& kv : env)
-                setenv(kv.first.c_str(), kv.second.c_str(), 1);
-            if (!bDisplay) {
-                unsetenv("DISPLAY");
-                unsetenv("WAYLAND_DISPLAY");
-            }
-            int fd = open(sErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 2);
-            int fdNull = open("/dev/null", O_RDWR);
-            dup2(fdNull, 0);
-            dup2(fdNull, 1);
-            for (int i = 3; i < 1024; ++i)
-                close(i);
-            execl(sProgram.c_str(), sProgram.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~RealRun() {
-        if (Running()) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    bool Running() {
-        if (nExit != kRunning)
-            return false;
-        int nStatus = 0;
-        if (waitpid(pid, &nStatus, WNOHANG) == pid) {
-            nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
-            return false;
-        }
-        return true;
-    }
-    // The exit code, or -1 when the program still runs after nMillis.
-    int Wait(int nMillis) {
-        auto tEnd = Clock::now() + std::chrono::milliseconds(nMillis);
-        while (Running() && Clock::now() < tEnd)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return Running() ? -1 : nExit;
-    }
-    void Signal(int nSignal) { kill(pid, nSignal); }
-
-  private:
-    static constexpr int kRunning = -1000;
-    pid_t pid = -1;
-    int nExit = kRunning;
-};
-
-int Colours(const SHOT& s) {
-    std::set<uint32_t> seen;
-    for (const RGB& p : s.pixels)
-        seen.insert((p.r << 16) | (p.g << 8) | p.b);
-    return static_cast<int>(seen.size());
-}
-
-std::string Comment(const std::string& sFile, const std::string& sKey) {
-    for (const auto& s : ReadLines(sFile))
-        if (s.rfind("# " + sKey + " ", 0) == 0)
-            return s.substr(sKey.size() + 3);
-    return "";
-}
-
-bool HasTool(const char* pszName) {
-    std::string sCmd = std::string("command -v ") + pszName + " >/dev/null 2>&1";
-    return system(sCmd.c_str()) == 0;
-}
 
 class ProgramTest : public ::testing::TestWithParam<PROGRAM> {
   protected:
@@ -117,30 +43,42 @@ class ProgramTest : public ::testing::TestWithParam<PROGRAM> {
         EXPECT_EQ(r.nExit, 0) << r.sErr;
         return ReadLines(sState);
     }
-    // Screenshots while the program runs; the most colours one of them showed.
-    int MostColoursWhileRunning(RealRun& run, int nMillis) {
-        int nMost = 0;
-        auto tEnd = Clock::now() + std::chrono::milliseconds(nMillis);
-        while (run.Running() && Clock::now() < tEnd) {
-            nMost = std::max(nMost, Colours(Screenshot()));
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The colours of a picture the program wrote; 0 when it cannot be read.
+    static int PictureColours(const std::string& sFile, int& nW, int& nH) {
+        PNGPICTURE pic;
+        std::string sError;
+        if (!ReadPng(sFile, pic, sError) || !pic.bIndexed)
+            return 0;
+        nW = pic.nW;
+        nH = pic.nH;
+        std::set<uint32_t> seen;
+        for (BYTE i : pic.aPixels) {
+            if (i >= pic.aPalette.size())
+                return 0;
+            const PALENTRY& e = pic.aPalette[i];
+            seen.insert((e.peRed << 16) | (e.peGreen << 8) | e.peBlue);
         }
-        return nMost;
+        return static_cast<int>(seen.size());
     }
 
     TempDir dir;
 };
 
 TEST_P(ProgramTest, ReplayShowsThePicturesLoopsTheSongAndEndsOnEscape) {
-    // Return skips the logo; Escape on the title ends the program once it has faded out.
-    dir.Write("input.txt", "5 +DIK_RETURN\n6 -DIK_RETURN\n330 +DIK_ESCAPE\n");
+    // Return skips the logo; Escape on the title ends the program once it has faded out. The
+    // title is fading in when Escape is pressed: the picture of that frame shows it.
+    dir.Write("input.txt", "5 +DIK_RETURN\n6 -DIK_RETURN\n330 +DIK_ESCAPE\n# screenshot 330 " +
+                               (dir / "title.png") + "\n");
     auto env = Env();
     env.push_back({"QUILLOBAR_REPLAY", dir / "input.txt"});
     env.push_back({"QUILLOBAR_RECORD", dir / "rec.txt"});
     RealRun run(GetParam().pszPath, env, dir / "err.txt");
-    int nColours = MostColoursWhileRunning(run, 30000);
     ASSERT_EQ(run.Wait(30000), 0) << ReadFile(dir / "err.txt");
-    EXPECT_GE(nColours, 50) << "the title picture, not a blank screen";
+    int nW = 0, nH = 0;
+    EXPECT_GE(PictureColours(dir / "title.png", nW, nH), 50)
+        << "the title picture, not a blank screen";
+    EXPECT_EQ(nW, GetParam().bWide ? 640 : 320);
+    EXPECT_EQ(nH, GetParam().bWide ? 480 : 200);
     std::string sErr = ReadFile(dir / "err.txt");
     EXPECT_EQ(sErr.find("quillobar:"), std::string::npos) << sErr;
 
@@ -232,8 +170,8 @@ TEST_P(ProgramTest, WithoutADisplayTheFailureIsWrittenToStandardError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest,
-                         ::testing::Values(PROGRAM{QUILL_BIN_640, "640"},
-                                           PROGRAM{QUILL_BIN_320, "320"}),
+                         ::testing::Values(PROGRAM{QUILL_BIN_640, "640", true},
+                                           PROGRAM{QUILL_BIN_320, "320", false}),
                          [](const ::testing::TestParamInfo<PROGRAM>& info) {
                              return std::string("quillobar") +
                                     (std::string(info.param.pszProfile) == "320" ? "320" : "");

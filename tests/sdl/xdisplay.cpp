@@ -29,16 +29,13 @@ bool HeaderNumber(std::istream& in, int& n) {
     return static_cast<bool>(in >> n);
 }
 
-} // namespace
-
-bool StartXvfb(std::string& sError) {
+// Starts an Xvfb of the tests' size; its display number, or an empty text when it did not start.
+std::string SpawnXvfb(pid_t& pid) {
     int fds[2];
-    if (pipe(fds) != 0) {
-        sError = "pipe failed";
-        return false;
-    }
-    gXvfb = fork();
-    if (gXvfb == 0) {
+    if (pipe(fds) != 0)
+        return "";
+    pid = fork();
+    if (pid == 0) {
         // The server ends with the test, however the test ends.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         // The server keeps no descriptor of ours open: a test's pipes must close when it ends.
@@ -58,6 +55,13 @@ bool StartXvfb(std::string& sError) {
     while (read(fds[0], &c, 1) == 1 && c != '\n')
         sNumber += c;
     close(fds[0]);
+    return sNumber;
+}
+
+} // namespace
+
+bool StartXvfb(std::string& sError) {
+    std::string sNumber = SpawnXvfb(gXvfb);
     if (sNumber.empty()) {
         sError = "Xvfb did not start (Debian package xvfb)";
         return false;
@@ -102,4 +106,22 @@ SHOT Screenshot() {
     }
     unlink(aName);
     return shot;
+}
+
+OTHERXVFB::OTHERXVFB() {
+    std::string sNumber = SpawnXvfb(pid);
+    if (!sNumber.empty())
+        sDisplay = ":" + sNumber;
+}
+
+OTHERXVFB::~OTHERXVFB() {
+    Kill();
+}
+
+void OTHERXVFB::Kill() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
 }

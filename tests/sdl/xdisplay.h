@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 constexpr int kScreenW = 1280;
@@ -25,5 +26,22 @@ struct SHOT {
 // Starts Xvfb on a free display and sets DISPLAY; false with a message when it cannot.
 bool StartXvfb(std::string& sError);
 void StopXvfb();
+// One more Xvfb of the same kind, for a program the test takes the display away from. DISPLAY
+// stays as it is.
+class OTHERXVFB {
+  public:
+    OTHERXVFB();
+    ~OTHERXVFB();
+    OTHERXVFB(const OTHERXVFB&) = delete;
+    OTHERXVFB& operator=(const OTHERXVFB&) = delete;
+    // ":N", or empty when the server did not start.
+    const std::string& Display() const { return sDisplay; }
+    // The server dies at once, as a crashed one does.
+    void Kill();
+
+  private:
+    pid_t pid = -1;
+    std::string sDisplay;
+};
 // The whole screen as xwd sees it; an empty shot when xwd or convert fail.
 SHOT Screenshot();

@@ -1,0 +1,87 @@
+#include "program_run.h"
+
+#include "support/run.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using Clock = std::chrono::steady_clock;
+
+RealRun::RealRun(const std::string& sProgram,
+                 const std::vector<std::pair<std::string, std::string>>& env,
+                 const std::string& sErrFile, bool bDisplay, const std::string& sDataDir) {
+    pid = fork();
+    if (pid == 0) {
+        if (chdir(sDataDir.c_str()) != 0)
+            _exit(126);
+        for (const auto& kv : env)
+            setenv(kv.first.c_str(), kv.second.c_str(), 1);
+        if (!bDisplay) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
+        int fd = open(sErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        int fdNull = open("/dev/null", O_RDWR);
+        dup2(fdNull, 0);
+        dup2(fdNull, 1);
+        for (int i = 3; i < 1024; ++i)
+            close(i);
+        execl(sProgram.c_str(), sProgram.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+}
+
+RealRun::~RealRun() {
+    if (Running()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool RealRun::Running() {
+    if (nExit != kRunning)
+        return false;
+    int nStatus = 0;
+    if (waitpid(pid, &nStatus, WNOHANG) == pid) {
+        nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+        return false;
+    }
+    return true;
+}
+
+int RealRun::Wait(int nMillis) {
+    auto tEnd = Clock::now() + std::chrono::milliseconds(nMillis);
+    while (Running() && Clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return Running() ? -1 : nExit;
+}
+
+void RealRun::Signal(int nSignal) {
+    kill(pid, nSignal);
+}
+
+int Colours(const SHOT& s) {
+    std::set<uint32_t> seen;
+    for (const RGB& p : s.pixels)
+        seen.insert((p.r << 16) | (p.g << 8) | p.b);
+    return static_cast<int>(seen.size());
+}
+
+std::string Comment(const std::string& sFile, const std::string& sKey) {
+    for (const auto& s : ReadLines(sFile))
+        if (s.rfind("# " + sKey + " ", 0) == 0)
+            return s.substr(sKey.size() + 3);
+    return "";
+}
+
+bool HasTool(const char* pszName) {
+    std::string sCmd = std::string("command -v ") + pszName + " >/dev/null 2>&1";
+    return system(sCmd.c_str()) == 0;
+}

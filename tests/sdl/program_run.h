@@ -1,0 +1,38 @@
+// The game programs themselves, run by the tests of the real backend: in a data folder, with
+// settings of their own, standard error into a file.
+#pragma once
+
+#include "xdisplay.h"
+
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+// A game program running in a data folder (the built test data set unless told) with settings
+// of its own; killed with the object if it still runs.
+class RealRun {
+  public:
+    RealRun(const std::string& sProgram,
+            const std::vector<std::pair<std::string, std::string>>& env,
+            const std::string& sErrFile, bool bDisplay = true,
+            const std::string& sDataDir = QUILL_SDL_TESTDATA);
+    ~RealRun();
+    RealRun(const RealRun&) = delete;
+    RealRun& operator=(const RealRun&) = delete;
+    bool Running();
+    // The exit code (128 + the signal when a signal ended it), or -1 when the program still runs
+    // after nMillis.
+    int Wait(int nMillis);
+    void Signal(int nSignal);
+
+  private:
+    static constexpr int kRunning = -1000;
+    pid_t pid = -1;
+    int nExit = kRunning;
+};
+
+int Colours(const SHOT& s);
+// The value of a "# KEY VALUE" comment of a key script, or an empty text.
+std::string Comment(const std::string& sFile, const std::string& sKey);
+bool HasTool(const char* pszName);
