@@ -87,8 +87,12 @@ TEST_P(ProgramTest, ReplayShowsThePicturesLoopsTheSongAndEndsOnEscape) {
     AUDIO a = ReadDiskAudio(dir / "audio.raw");
     auto bursts = a.Bursts(500, 100);
     ASSERT_GE(bursts.size(), 4u) << "a looping song";
-    for (size_t i = 1; i < bursts.size(); ++i)
-        EXPECT_NEAR(bursts[i].first - bursts[i - 1].first, 1000, 100) << i;
+    // Never before the song's end; the replay itself waits for the game thread's next look at
+    // its queue, which a loaded machine (a sanitizer build beside other tests) can put off.
+    for (size_t i = 1; i < bursts.size(); ++i) {
+        EXPECT_GE(bursts[i].first - bursts[i - 1].first, 900) << i;
+        EXPECT_LE(bursts[i].first - bursts[i - 1].first, 1300) << i;
+    }
 
     // The recording is the run: the headless runner, given its seed, ends on the same frame,
     // and in the same states as from the original input.
