@@ -311,6 +311,123 @@ TEST(ScriptToolTest, EachKindOfSourceErrorGivesItsMessageAndWritesNothing) {
     }
 }
 
+TEST(ScriptToolTest, ANameBothConstantAndObjectIsADuplicateWhereverItIsUsed) {
+    const ERRORCASE aCase[] = {
+        {"used as an object", "상수 X = 0;\n인물 X = 1;\nentry E { X.체력 = 3; }\n",
+         "main.qs:2:4: error: duplicate name 'X' (first defined at DIR/main.qs:1:4)"},
+        {"used as a character", "const X = 0;\n인물 X = 1;\nentry E { 무대.인물등장(0, X); }\n",
+         "main.qs:2:4: error: duplicate name 'X' (first defined at DIR/main.qs:1:7)"},
+        {"object first", "인물 X = 1;\n상수 X = 0;\nentry E { X.체력 = 3; 무대.인물등장(0, X); }\n",
+         "main.qs:2:4: error: duplicate name 'X' (first defined at DIR/main.qs:1:4)"},
+    };
+    for (const auto& c : aCase) {
+        TempDir dir;
+        RUNRESULT r = BuildScripts(dir, c.pszSource);
+        std::string sMessage = dir.Path() + "/" + c.pszMessage;
+        for (size_t n; (n = sMessage.find("DIR/")) != std::string::npos;)
+            sMessage.replace(n, 3, dir.Path());
+        EXPECT_EQ(r.nExit, 1) << c.pszWhat;
+        EXPECT_NE(r.sErr.find(sMessage + "\n"), std::string::npos)
+            << c.pszWhat << "\nexpected: " << sMessage << "\ngot: " << r.sErr;
+        EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"main.qs"}) << c.pszWhat;
+    }
+}
+
+TEST(ScriptToolTest, NestingHasABoundAndGoingPastItIsAnError) {
+    auto Repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += s;
+        return r;
+    };
+    struct DEPTHCASE {
+        const char* pszWhat;
+        std::string sSource;
+        const char* pszFirstLine; // after "DIR/"
+    };
+    std::string sConstants;
+    for (int k = 0; k < 10000; ++k)
+        sConstants += "상수 C" + std::to_string(k) + " = C" + std::to_string(k + 1) + ";\n";
+    sConstants += "상수 C10000 = 1;\n";
+    const DEPTHCASE aCase[] = {
+        {"brackets",
+         "entry E { 무대.페이드(" + Repeat("(", 30000) + "1" + Repeat(")", 30000) + "); }\n",
+         "main.qs:1:274: error: expression nested too deeply (more than 256 levels)"},
+        {"minus signs", "entry E { 무대.페이드(" + Repeat("-", 30000) + "1); }\n",
+         "main.qs:1:273: error: expression nested too deeply (more than 256 levels)"},
+        {"plus signs", "entry E { 무대.페이드(" + Repeat("+", 30000) + "1); }\n",
+         "main.qs:1:273: error: expression nested too deeply (more than 256 levels)"},
+        {"operators", "entry E { 무대.페이드(1" + Repeat("+1", 30000) + "); }\n",
+         "main.qs:1:529: error: expression nested too deeply (more than 256 levels)"},
+        {"constants", sConstants,
+         "main.qs:1025:12: error: value nested too deeply through constants (more than 1024 "
+         "levels)"},
+    };
+    for (const auto& c : aCase) {
+        TempDir dir;
+        RUNRESULT r = BuildScripts(dir, c.sSource);
+        EXPECT_EQ(r.nExit, 1) << c.pszWhat;
+        std::string sFirst = r.sErr.substr(0, r.sErr.find('\n'));
+        EXPECT_EQ(sFirst, dir.Path() + "/" + c.pszFirstLine) << c.pszWhat;
+        EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"main.qs"}) << c.pszWhat;
+    }
+    // Up to the bound everything compiles.
+    TempDir dir;
+    MakeScripts(dir, "entry E {\n    무대.페이드(" + Repeat("(", 255) + "1" + Repeat(")", 255) +
+                         ");\n    무대.페이드(" + Repeat("-", 254) + "+1);\n    무대.페이드(1" +
+                         Repeat("+0", 255) + ");\n}\n");
+}
+
+TEST(ScriptToolTest, AChainOfIncludesHasABound) {
+    TempDir dir;
+    std::vector<QSFILE> files;
+    for (int k = 0; k < 10000; ++k) {
+        std::string sName = k ? "inc/" + std::to_string(k) + ".qs" : "main.qs";
+        std::string sNext = (k ? "" : "inc/") + std::to_string(k + 1) + ".qs";
+        files.push_back({sName, "include \"" + sNext + "\";\n"});
+    }
+    files.push_back({"inc/10000.qs", "entry E { }\n"});
+    // Only the first file is named on the command line.
+    for (const auto& f : files) {
+        size_t n = f.sName.rfind('/');
+        if (n != std::string::npos)
+            mkdir((dir / f.sName.substr(0, n)).c_str(), 0777);
+        dir.Write(f.sName, f.sText);
+    }
+    RUNRESULT r = RunQuill({"script", "build", dir / "main.qs", "-o", dir.Path()});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr,
+              dir / "inc/199.qs:1:9: error: includes nested too deeply (more than 200 files)\n");
+    EXPECT_FALSE(Exists(dir / "Kipo.O"));
+    EXPECT_FALSE(Exists(dir / "Kipo.KWI"));
+
+    // A chain of 200 files compiles.
+    dir.Write("inc/199.qs", "entry E { }\n");
+    r = RunQuill({"script", "build", dir / "main.qs", "-o", dir.Path()});
+    EXPECT_EQ(r.nExit, 0) << r.sErr;
+}
+
+TEST(ScriptToolTest, TheTwoCompiledFilesAreReplacedTogetherOrNotAtAll) {
+    TempDir dir;
+    MakeScripts(dir, "entry E { 무대.페이드(1); }\n");
+    std::string sObject = ReadFile(dir / "Kipo.O");
+    // A folder in the place of the keyword table: it cannot be replaced.
+    ASSERT_EQ(unlink((dir / "Kipo.KWI").c_str()), 0);
+    ASSERT_EQ(mkdir((dir / "Kipo.KWI").c_str(), 0777), 0);
+    dir.Write("Kipo.KWI/keep", "x");
+    RUNRESULT r = BuildScripts(dir, "entry E { 무대.페이드(2); }\nentry F { }\n");
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr.rfind(dir / "Kipo.KWI: error: cannot write: ", 0), 0u) << r.sErr;
+    EXPECT_EQ(ReadFile(dir / "Kipo.O"), sObject);
+    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"main.qs", "Kipo.O", "Kipo.KWI"}));
+
+    // Without an earlier build no compiled script is left behind.
+    ASSERT_EQ(unlink((dir / "Kipo.O").c_str()), 0);
+    r = BuildScripts(dir, "entry E { }\n");
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"main.qs", "Kipo.KWI"}));
+}
+
 TEST(ScriptToolTest, AllErrorsAreListedInSourceOrder) {
     TempDir dir;
     RUNRESULT r = BuildScripts(dir, "entry E {\n"
