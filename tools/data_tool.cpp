@@ -234,7 +234,7 @@ int Build(const std::string& sSrc, const std::string& sDir) {
 } // namespace
 
 int QuillData(int argc, char** argv) {
-    if (argc >= 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
+    if (QuillAsksForHelp(argc - 1, argv + 1)) {
         fputs(kUsage, stdout);
         return 0;
     }

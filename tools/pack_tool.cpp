@@ -3,12 +3,14 @@
 #include "packformat.h"
 #include "png.h"
 #include "quill.h"
+#include "tools/paths.h"
 
 #include "platform/backend.h"
 #include "platform/bitmap.h"
 #include "platform/pack.h"
 #include "platform/sprite.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -65,6 +67,10 @@ std::vector<BYTE> ReadEntryData(const CTDPL& pack, int k) {
 }
 
 bool OpenPack(CTDPL& pack, const std::string& sPath) {
+    if (IsFolder(sPath)) {
+        fprintf(stderr, "%s: error: cannot open: %s\n", sPath.c_str(), strerror(EISDIR));
+        return false;
+    }
     if (pack.Open(sPath.c_str()))
         return true;
     if (!std::filesystem::exists(sPath))
@@ -361,6 +367,10 @@ int QuillPack(int argc, char** argv) {
             return 0;
         }
         return Usage(nullptr);
+    }
+    if (QuillAsksForHelp(argc - 2, argv + 2)) {
+        fputs(kUsage, stdout);
+        return 0;
     }
     std::string sCmd = argv[1];
     if (sCmd == "build")
