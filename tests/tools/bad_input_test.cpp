@@ -154,8 +154,8 @@ TEST_F(SameFileTest, ScriptBuildRefusesToWriteOverASourceOrAnInclude) {
     dir.Write("data/Kipo.KWI", "entry F { }\n");
     r = RunQuill({"script", "build", dir / "sub/main.qs", "-o", dir / "data"});
     EXPECT_EQ(r.nExit, 1);
-    EXPECT_EQ(r.sErr,
-              dir / "data/Kipo.KWI: error: would replace the input " + dir / "sub/../data/Kipo.KWI\n");
+    EXPECT_EQ(r.sErr, dir / "data/Kipo.KWI: error: would replace the input " +
+                          dir / "sub/../data/Kipo.KWI\n");
     EXPECT_EQ(ReadFile(dir / "data/Kipo.KWI"), "entry F { }\n");
     EXPECT_EQ(ReadFile(dir / "data/Kipo.O"), sObject);
 }
