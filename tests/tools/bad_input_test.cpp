@@ -160,6 +160,27 @@ TEST_F(SameFileTest, ScriptBuildRefusesToWriteOverASourceOrAnInclude) {
     EXPECT_EQ(ReadFile(dir / "data/Kipo.O"), sObject);
 }
 
+TEST_F(SameFileTest, ExtractNeverWritesOverThePackOrItsColourMap) {
+    // Entries named like the pack and like the colour map, extracted into their own folder.
+    dir.Write("sub/own.manifest", "pack sprites\nraw Own.Tdp ../blob.bin\nraw map.RGB ../blob.bin\n"
+                                  "sprite box ../box.png\n");
+    ASSERT_EQ(
+        RunQuill({"pack", "build", dir / "sub/own.manifest", "-o", dir / "sub/Own.Tdp"}).nExit, 0);
+    ASSERT_EQ(RunQuill({"rgb", "build", dir / "colours.txt", "-o", dir / "sub/map.RGB"}).nExit, 0);
+    std::string sPack = ReadFile(dir / "sub/Own.Tdp");
+    std::string sMap = ReadFile(dir / "sub/map.RGB");
+    RUNRESULT r = RunQuill(
+        {"pack", "extract", dir / "sub/Own.Tdp", dir / "sub", "--map", dir / "sub/map.RGB"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, dir / "sub/Own.Tdp: error: would replace the input " + dir / "sub/Own.Tdp\n" +
+                          dir / "sub/map.RGB: error: would replace the input " +
+                          dir / "sub/map.RGB\n");
+    EXPECT_EQ(ReadFile(dir / "sub/Own.Tdp"), sPack);
+    EXPECT_EQ(ReadFile(dir / "sub/map.RGB"), sMap);
+    // The other entries are written.
+    EXPECT_TRUE(Exists(dir / "sub/box.png"));
+}
+
 TEST(FolderInputTest, AFolderWhereAFileBelongsIsNamedWithTheReason) {
     TempDir dir;
     MakeFolder(dir / "folder");
