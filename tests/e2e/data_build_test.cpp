@@ -191,6 +191,17 @@ TEST_F(DataBuildTest, ADataFolderOverlappingTheSourcesIsRefusedAndNoSourceIsLost
     }
 }
 
+TEST_F(DataBuildTest, AStagingFolderThatCannotBeMadeIsNamed) {
+    TempDir src, out;
+    src.Write("Open.Mid", "song");
+    out.Write("file", "not a folder");
+    RUNRESULT r = RunQuill({"data", "build", src.Path(), out / "file/data"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr.rfind(out / "file/data.part: error: cannot make the folder: ", 0), 0u)
+        << r.sErr;
+    EXPECT_EQ(ReadFile(out / "file"), "not a folder");
+}
+
 TEST_F(DataBuildTest, WrongArgumentsAndAMissingSourceFolder) {
     TempDir out;
     EXPECT_EQ(RunQuill({"data"}).nExit, 2);

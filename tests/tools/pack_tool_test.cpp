@@ -155,6 +155,34 @@ TEST_F(PackToolTest, ListOfADamagedPackFails) {
     EXPECT_NE(r.sErr.find("none.tdp: error: cannot open"), std::string::npos) << r.sErr;
 }
 
+TEST_F(PackToolTest, ListOfAPackWithOneDamagedEntryShowsItAndFails) {
+    dir.Write("b.bin", "raw bytes");
+    std::string sPack = MakePack(dir, "b.tdp", "pack sprites\nraw blob b.bin\n");
+    // The raw entry's kind byte (after the header, one offset and the name) made a sprite's.
+    std::string s = ReadFile(sPack);
+    ASSERT_EQ(s.substr(16, 6), std::string("\x04"
+                                           "blob\0",
+                                           6));
+    s[21] = 1;
+    dir.Write("b.tdp", s);
+    RUNRESULT r = RunQuill({"pack", "list", sPack});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sOut,
+              sPack + ": 1 entries\nentry 0: sprite \"blob\", offset 16, 9 bytes, damaged\n");
+    EXPECT_EQ(r.sErr, sPack + ": error: entry 0: not a well-formed sprite\n");
+}
+
+TEST_F(PackToolTest, ExtractThatCannotWriteItsManifestFails) {
+    std::string sPack = MakePack(dir, "b.tdp", "pack sprites\nraw blob b.tdp.manifest\n");
+    ASSERT_EQ(mkdir((dir / "out").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((dir / "out/pack.manifest").c_str(), 0777), 0);
+    dir.Write("out/pack.manifest/keep", "x");
+    RUNRESULT r = RunQuill({"pack", "extract", sPack, dir / "out"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_NE(r.sErr.find(dir / "out/pack.manifest"), std::string::npos) << r.sErr;
+    EXPECT_EQ(ReadFile(dir / "out/blob"), "pack sprites\nraw blob b.tdp.manifest\n");
+}
+
 TEST_F(PackToolTest, AnimationEntryBytesFollowTheLayout) {
     MakeHeroPacks();
     std::string s = ReadFile(sAnims);

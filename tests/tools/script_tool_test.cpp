@@ -232,7 +232,7 @@ TEST(ScriptToolTest, EntriesAreStoredInSourceOrderAcrossFilesAndIncludesReadEach
 
 struct ERRORCASE {
     const char* pszWhat;
-    const char* pszSource;
+    std::string sSource;
     const char* pszMessage; // the whole line after "DIR/"
 };
 
@@ -285,6 +285,9 @@ TEST(ScriptToolTest, EachKindOfSourceErrorGivesItsMessageAndWritesNothing) {
         {"raw value out of range", "entry E { char 256; }",
          "main.qs:1:16: error: value 256 out of range for char (-128 to 255)"},
         {"division by zero", "상수 X = 1 / (2 - 2);", "main.qs:1:10: error: division by zero"},
+        {"text and number added", "상수 X = \"a\" + 1;", "main.qs:1:12: error: '+' needs numbers"},
+        {"raw text too long", "entry E { string \"" + std::string(256, 'a') + "\"; }",
+         "main.qs:1:18: error: text is 256 bytes in code page 949 (at most 255)"},
         {"constant through itself", "상수 X = Y + 1;\n상수 Y = X;",
          "main.qs:1:4: error: constant 'X' is defined through itself"},
         {"reserved word", "상수 word = 1;", "main.qs:1:4: error: 'word' is a reserved word"},
@@ -300,7 +303,7 @@ TEST(ScriptToolTest, EachKindOfSourceErrorGivesItsMessageAndWritesNothing) {
     };
     for (const auto& c : aCase) {
         TempDir dir;
-        RUNRESULT r = BuildScripts(dir, c.pszSource);
+        RUNRESULT r = BuildScripts(dir, c.sSource);
         std::string sMessage = dir.Path() + "/" + c.pszMessage;
         for (size_t n; (n = sMessage.find("DIR/")) != std::string::npos;)
             sMessage.replace(n, 3, dir.Path());
@@ -322,7 +325,7 @@ TEST(ScriptToolTest, ANameBothConstantAndObjectIsADuplicateWhereverItIsUsed) {
     };
     for (const auto& c : aCase) {
         TempDir dir;
-        RUNRESULT r = BuildScripts(dir, c.pszSource);
+        RUNRESULT r = BuildScripts(dir, c.sSource);
         std::string sMessage = dir.Path() + "/" + c.pszMessage;
         for (size_t n; (n = sMessage.find("DIR/")) != std::string::npos;)
             sMessage.replace(n, 3, dir.Path());
@@ -473,6 +476,14 @@ TEST(ScriptToolTest, OutputFolderIsMadeWhenMissing) {
     EXPECT_EQ(r.nExit, 0) << r.sErr;
     EXPECT_TRUE(Exists(dir / "out/data/Kipo.O"));
     EXPECT_TRUE(Exists(dir / "out/data/Kipo.KWI"));
+}
+
+TEST(ScriptToolTest, AnOutputFolderThatCannotBeMadeIsNamed) {
+    TempDir dir;
+    dir.Write("main.qs", "entry E { }\n");
+    RUNRESULT r = RunQuill({"script", "build", dir / "main.qs", "-o", dir / "main.qs/data"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, dir / "main.qs/data: error: cannot make the folder\n");
 }
 
 TEST(ScriptToolTest, CommandLineMistakesExitWithTwo) {
