@@ -183,6 +183,16 @@ TEST_F(PackToolTest, ExtractThatCannotWriteItsManifestFails) {
     EXPECT_EQ(ReadFile(dir / "out/blob"), "pack sprites\nraw blob b.tdp.manifest\n");
 }
 
+TEST_F(PackToolTest, ExtractedFileNamesKeepBlanksAndReplaceSlashesQuotesAndControls) {
+    dir.Write("b.bin", "raw bytes");
+    std::string sPack = MakePack(
+        dir, "b.tdp", "pack sprites\nraw \"my file\" b.bin\nraw \"a/b\\\\c\\\"d\te\" b.bin\n");
+    RUNRESULT r = RunQuill({"pack", "extract", sPack, dir / "out"});
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    EXPECT_EQ(ReadFile(dir / "out/my file"), "raw bytes");
+    EXPECT_EQ(ReadFile(dir / "out/a_b_c_d_e"), "raw bytes");
+}
+
 TEST_F(PackToolTest, AnimationEntryBytesFollowTheLayout) {
     MakeHeroPacks();
     std::string s = ReadFile(sAnims);

@@ -478,6 +478,24 @@ TEST(ScriptToolTest, OutputFolderIsMadeWhenMissing) {
     EXPECT_TRUE(Exists(dir / "out/data/Kipo.KWI"));
 }
 
+TEST(ScriptToolTest, ACharacterNamedByAMethodMustBeAmongTheFirst1024Keywords) {
+    // ASCII names sort before the Hangul class names, and "zz" after every "a" entry: the
+    // character's index in the keyword table is the number of entries.
+    auto Source = [](int nEntries) {
+        std::string s = "인물 zz = 0;\n";
+        for (int i = 0; i < nEntries; ++i)
+            s += "entry a" + std::to_string(10000 + i) + " { 무대.인물등장(0, zz); }\n";
+        return s;
+    };
+    TempDir dir;
+    MakeScripts(dir, Source(1023));
+    RUNRESULT r = BuildScripts(dir, Source(1024));
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr.substr(0, r.sErr.find('\n') + 1),
+              dir / "main.qs:2:27: error: the keyword table is too large for '인물등장' to name "
+                    "'zz' (index 1024, at most 1023)\n");
+}
+
 TEST(ScriptToolTest, AnOutputFolderThatCannotBeMadeIsNamed) {
     TempDir dir;
     dir.Write("main.qs", "entry E { }\n");
