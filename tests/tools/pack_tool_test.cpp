@@ -172,6 +172,22 @@ TEST_F(PackToolTest, ListOfAPackWithOneDamagedEntryShowsItAndFails) {
     EXPECT_EQ(r.sErr, sPack + ": error: entry 0: not a well-formed sprite\n");
 }
 
+TEST_F(PackToolTest, ExtractWritesADamagedAnimationAsARawEntryWithOneWarning) {
+    dir.Write("b.bin", "raw bytes");
+    std::string sPack = MakePack(dir, "b.tdp", "pack sprites\nraw blob b.bin\n");
+    std::string s = ReadFile(sPack);
+    s[21] = 2; // the kind byte of the only entry: an animation
+    dir.Write("b.tdp", s);
+    RUNRESULT r = RunQuill({"pack", "extract", sPack, dir / "out"});
+    EXPECT_EQ(r.nExit, 0);
+    EXPECT_EQ(r.sErr, sPack + ": warning: entry 0: the animation is damaged (not an ANI header); "
+                              "written as a raw entry\n");
+    EXPECT_EQ(ReadFile(dir / "out/blob"), "raw bytes");
+    EXPECT_EQ(ReadFile(dir / "out/pack.manifest"),
+              "# Extracted from " + sPack +
+                  " by quill pack extract.\npack animations\nraw \"blob\" \"blob\"\n");
+}
+
 TEST_F(PackToolTest, ExtractThatCannotWriteItsManifestFails) {
     std::string sPack = MakePack(dir, "b.tdp", "pack sprites\nraw blob b.tdp.manifest\n");
     ASSERT_EQ(mkdir((dir / "out").c_str(), 0777), 0);

@@ -496,6 +496,20 @@ TEST(ScriptToolTest, ACharacterNamedByAMethodMustBeAmongTheFirst1024Keywords) {
                     "'zz' (index 1024, at most 1023)\n");
 }
 
+TEST(ScriptToolTest, ErrorsStopAtFifty) {
+    std::string sSource = "entry E {\n";
+    for (int i = 0; i < 60; ++i)
+        sSource += "무대.페이드(9);\n";
+    TempDir dir;
+    RUNRESULT r = BuildScripts(dir, sSource + "}\n");
+    EXPECT_EQ(r.nExit, 1);
+    std::string sWant;
+    for (int nLine = 2; nLine <= 51; ++nLine)
+        sWant += dir / "main.qs:" + std::to_string(nLine) +
+                 ":8: error: value 9 out of range for argument 1 (코드) of '페이드' (0 to 5)\n";
+    EXPECT_EQ(r.sErr, sWant + "too many errors; stopped\n");
+}
+
 TEST(ScriptToolTest, AnOutputFolderThatCannotBeMadeIsNamed) {
     TempDir dir;
     dir.Write("main.qs", "entry E { }\n");
