@@ -188,6 +188,14 @@ TEST_F(PackToolTest, ExtractWritesADamagedAnimationAsARawEntryWithOneWarning) {
                   " by quill pack extract.\npack animations\nraw \"blob\" \"blob\"\n");
 }
 
+TEST_F(PackToolTest, ManifestWordsMayBeSeparatedByTabsAndLinesEndInCrLf) {
+    dir.Write("b.bin", "raw bytes");
+    std::string sPack = MakePack(dir, "b.tdp", "pack\tsprites\r\n\traw \t blob\tb.bin \r\n");
+    RUNRESULT r = RunQuill({"pack", "list", sPack});
+    EXPECT_EQ(r.nExit, 0) << r.sErr;
+    EXPECT_EQ(r.sOut, sPack + ": 1 entries\nentry 0: raw \"blob\", offset 16, 9 bytes\n");
+}
+
 TEST_F(PackToolTest, ExtractThatCannotWriteItsManifestFails) {
     std::string sPack = MakePack(dir, "b.tdp", "pack sprites\nraw blob b.tdp.manifest\n");
     ASSERT_EQ(mkdir((dir / "out").c_str(), 0777), 0);
