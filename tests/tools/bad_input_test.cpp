@@ -38,16 +38,26 @@ TEST(QuillHelpTest, EverySubcommandAnswersHelpWithItsUsageAndTouchesNothing) {
         {{"pcx", "from-png"}, "usage: quill pcx from-png IN.png OUT.pcx"},
         {{"pcx", "to-png"}, "usage: quill pcx from-png IN.png OUT.pcx"},
         {{"data", "build"}, "usage: quill data build SRC DIR\n"},
+        {{"script"}, "usage: quill script build SRC... -o DIR\n"},
+        {{"pack"}, "usage: quill pack build MANIFEST -o PACK\n"},
+        {{"rgb"}, "usage: quill rgb build INPUT -o FILE.RGB\n"},
+        {{"pcx"}, "usage: quill pcx from-png IN.png OUT.pcx"},
+        {{"data"}, "usage: quill data build SRC DIR\n"},
+        {{}, "usage: quill COMMAND ...\n"},
     };
     TempDir dir;
     WorkingDir cwd(dir.Path()); // "--help" would be a file here
     for (const auto& c : aCase)
         for (const char* pszHelp : {"--help", "-h"}) {
-            std::string sWhat = c.args[0] + " " + c.args[1] + " " + pszHelp;
+            std::string sWhat = "quill";
+            for (const auto& a : c.args)
+                sWhat += " " + a;
+            sWhat += std::string(" ") + pszHelp;
             std::vector<std::string> args = c.args;
             args.push_back(pszHelp);
             // Extra words that would otherwise be read as paths.
-            if (c.args[1] == "build" && c.args[0] != "script" && c.args[0] != "data") {
+            if (args.size() == 3 && args[1] == "build" && args[0] != "script" &&
+                args[0] != "data") {
                 args.push_back("-o");
                 args.push_back(dir / "out");
             }

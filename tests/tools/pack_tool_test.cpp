@@ -196,6 +196,23 @@ TEST_F(PackToolTest, ManifestWordsMayBeSeparatedByTabsAndLinesEndInCrLf) {
     EXPECT_EQ(r.sOut, sPack + ": 1 entries\nentry 0: raw \"blob\", offset 16, 9 bytes\n");
 }
 
+TEST_F(PackToolTest, ExtractWritesSpritesOnePixelWideOrHigh) {
+    WriteIndexedPicture(dir / "tall.png", 1, 3, {4, 5, 6});
+    WriteIndexedPicture(dir / "wide.png", 3, 1, {7, 8, 9});
+    std::string sPack =
+        MakePack(dir, "thin.spr", "pack sprites\nsprite tall tall.png\nsprite wide wide.png\n");
+    RUNRESULT r = RunQuill({"pack", "extract", sPack, dir / "out"});
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    PNGPICTURE pic;
+    std::string sError;
+    ASSERT_TRUE(ReadPng(dir / "out/tall.png", pic, sError)) << sError;
+    EXPECT_EQ(pic.nW, 1);
+    EXPECT_EQ(pic.aPixels, (std::vector<BYTE>{4, 5, 6}));
+    ASSERT_TRUE(ReadPng(dir / "out/wide.png", pic, sError)) << sError;
+    EXPECT_EQ(pic.nH, 1);
+    EXPECT_EQ(pic.aPixels, (std::vector<BYTE>{7, 8, 9}));
+}
+
 TEST_F(PackToolTest, ExtractThatCannotWriteItsManifestFails) {
     std::string sPack = MakePack(dir, "b.tdp", "pack sprites\nraw blob b.tdp.manifest\n");
     ASSERT_EQ(mkdir((dir / "out").c_str(), 0777), 0);
