@@ -636,6 +636,30 @@ TEST(PngTest, IndexedAndGreyPicturesKeepTheirIndices) {
     EXPECT_EQ(pic.aPixels, rgba);
 }
 
+TEST(PngTest, ReadingAgainReplacesTheWholePicture) {
+    TempDir dir;
+    PALENTRY aFirst[256], aSecond[256];
+    for (int i = 0; i < 256; ++i) {
+        aFirst[i] = {BYTE(i), BYTE(255 - i), 9, 0};
+        aSecond[i] = {50, 60, 70, 0};
+    }
+    std::vector<BYTE> px = {1, 2};
+    std::string sError;
+    ASSERT_TRUE(WritePngIndexed(dir / "a.png", 2, 1, px.data(), aFirst, sError));
+    ASSERT_TRUE(WritePngIndexed(dir / "b.png", 2, 1, px.data(), aSecond, sError));
+    std::vector<BYTE> rgba = {1, 2, 3, 4};
+    ASSERT_TRUE(WritePngRgba(dir / "c.png", 1, 1, rgba.data(), sError));
+    PNGPICTURE pic;
+    ASSERT_TRUE(ReadPng(dir / "a.png", pic, sError)) << sError;
+    ASSERT_TRUE(ReadPng(dir / "b.png", pic, sError)) << sError;
+    ASSERT_EQ(pic.aPalette.size(), 256u);
+    EXPECT_EQ(pic.aPalette[17].peRed, 50);
+    EXPECT_EQ(pic.aPalette[17].peBlue, 70);
+    ASSERT_TRUE(ReadPng(dir / "c.png", pic, sError)) << sError;
+    EXPECT_TRUE(pic.aPalette.empty());
+    EXPECT_EQ(pic.aPixels, rgba);
+}
+
 TEST(PngTest, BrokenFilesAreRefusedNamingTheFile) {
     TempDir dir;
     std::vector<BYTE> px(64 * 64, 7);

@@ -216,6 +216,20 @@ TEST(ScriptToolTest, NumericFormsWriteExactlyTheirBytes) {
     EXPECT_EQ(ReadFile(dir / "Kipo.O"), img.Data());
 }
 
+TEST(ScriptToolTest, AnyArgumentTypeMayFollowAComma) {
+    TempDir dir;
+    MakeScripts(dir, "entry E { word(1, 1, 0, 0) short 258, char 7, string \"a\", long 9; }\n");
+    ScriptImage img;
+    img.BeginEntry("E");
+    img.Word(1, 1, 0, 0);
+    img.Short(258);
+    img.Char(7);
+    img.String("a");
+    img.Long(9);
+    img.End();
+    EXPECT_EQ(ReadFile(dir / "Kipo.O"), img.Data());
+}
+
 TEST(ScriptToolTest, EntriesAreStoredInSourceOrderAcrossFilesAndIncludesReadEachFileOnce) {
     TempDir dir;
     MakeScripts(dir, {{"a.qs", "include \"c.qs\";\ninclude \"c.qs\";\nentry Zeta { }\n"},
@@ -282,6 +296,8 @@ TEST(ScriptToolTest, EachKindOfSourceErrorGivesItsMessageAndWritesNothing) {
          "main.qs:1:11: error: class '인물' has 5 objects: name one, or write 인물[n]"},
         {"word field out of range", "entry E { word(8, 0, 0, 0); }",
          "main.qs:1:16: error: value 8 out of range for the kind (0 to 7)"},
+        {"word object out of range", "entry E { word(1, 1, 1024, 0); }",
+         "main.qs:1:22: error: value 1024 out of range for the object (0 to 1023)"},
         {"raw value out of range", "entry E { char 256; }",
          "main.qs:1:16: error: value 256 out of range for char (-128 to 255)"},
         {"division by zero", "상수 X = 1 / (2 - 2);", "main.qs:1:10: error: division by zero"},
