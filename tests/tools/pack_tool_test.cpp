@@ -606,6 +606,22 @@ TEST_F(PackToolTest, BadCommandLinesShowTheUsage) {
     }
 }
 
+TEST_F(PackToolTest, UnknownOptionsAreRefusedBeforeAnythingIsRead) {
+    dir.Write("b.bin", "raw bytes");
+    std::string sPack = MakePack(dir, "b.tdp", "pack sprites\nraw blob b.bin\n");
+    const std::vector<std::string> aArgs[] = {
+        {"pack", "build", "-x", dir / "b.tdp.manifest", "-o", dir / "c.tdp"},
+        {"pack", "extract", "-x", sPack, dir / "out"},
+    };
+    for (const auto& args : aArgs) {
+        RUNRESULT r = RunQuill(args);
+        EXPECT_EQ(r.nExit, 2) << args[1];
+        EXPECT_EQ(r.sErr.rfind("quill pack: unknown option -x\n", 0), 0u) << r.sErr;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.tdp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
 TEST(PngTest, IndexedAndGreyPicturesKeepTheirIndices) {
     TempDir dir;
     PALENTRY aPal[256];
