@@ -202,6 +202,22 @@ TEST_F(DataBuildTest, AStagingFolderThatCannotBeMadeIsNamed) {
     EXPECT_EQ(ReadFile(out / "file"), "not a folder");
 }
 
+TEST_F(DataBuildTest, ACopiedFileNamedLikeTheCompiledScriptsIsRefused) {
+    for (const char* pszName : {"KIPO.O", "kipo.kwi"}) {
+        TempDir src, out;
+        src.Write("main.qs", "entry E { }\n");
+        src.Write(pszName, "old compiled scripts");
+        std::string sDir = out / "data";
+        RUNRESULT r = RunQuill({"data", "build", src.Path(), sDir});
+        EXPECT_EQ(r.nExit, 1) << pszName;
+        EXPECT_NE(
+            r.sErr.find(src / pszName + ": error: makes the same data file as " + src / "main.qs"),
+            std::string::npos)
+            << r.sErr;
+        EXPECT_FALSE(Exists(sDir)) << pszName;
+    }
+}
+
 TEST_F(DataBuildTest, WrongArgumentsAndAMissingSourceFolder) {
     TempDir out;
     EXPECT_EQ(RunQuill({"data"}).nExit, 2);
