@@ -210,10 +210,13 @@ TEST_F(DataBuildTest, ACopiedFileNamedLikeTheCompiledScriptsIsRefused) {
         std::string sDir = out / "data";
         RUNRESULT r = RunQuill({"data", "build", src.Path(), sDir});
         EXPECT_EQ(r.nExit, 1) << pszName;
-        EXPECT_NE(
-            r.sErr.find(src / pszName + ": error: makes the same data file as " + src / "main.qs"),
-            std::string::npos)
+        // The two sources are named in either order, with the data file they both make.
+        std::string sLower = pszName[0] == 'K' ? "kipo.o" : "kipo.kwi";
+        EXPECT_NE(r.sErr.find(": error: makes the same data file as "), std::string::npos)
             << r.sErr;
+        EXPECT_NE(r.sErr.find(src / pszName), std::string::npos) << r.sErr;
+        EXPECT_NE(r.sErr.find(src / "main.qs"), std::string::npos) << r.sErr;
+        EXPECT_NE(r.sErr.find(" (" + sLower + ")\n"), std::string::npos) << r.sErr;
         EXPECT_FALSE(Exists(sDir)) << pszName;
     }
 }
