@@ -359,6 +359,18 @@ TEST_F(PackToolTest, HitBoxesComeFromOpaquePixelsUnlessGiven) {
     delete p;
 }
 
+TEST_F(PackToolTest, ComputedHitBoxesReachTheEdgesOfSixteenBits) {
+    WriteIndexedPicture(dir / "dot.png", 1, 1, {8});
+    MakePack(dir, "s.spr", "sprite dot dot.png\n");
+    RUNRESULT r = BuildPack(
+        dir, "a.ani", "sprites s.spr\nanimation one\n  frame\n    piece dot x=32767 y=-32768\n");
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    r = RunQuill({"pack", "list", dir / "a.ani"});
+    EXPECT_NE(r.sOut.find("  box 0: left 32767, top -32768, right 32767, bottom -32768\n"),
+              std::string::npos)
+        << r.sOut;
+}
+
 TEST_F(PackToolTest, WithoutASpritePackBoxesMustBeGiven) {
     std::string sPack = MakePack(dir, "g.ani",
                                  "pack animations\n"

@@ -463,6 +463,15 @@ TEST(ScriptToolTest, AllErrorsAreListedInSourceOrder) {
                           ":5:1: error: expected ';', found '}'\n");
 }
 
+TEST(ScriptToolTest, ErrorsFoundWhileSkippingABrokenStatementAreListedToo) {
+    TempDir dir;
+    RUNRESULT r = BuildScripts(dir, "상수 X = 1 2 \xFF;\nentry E { }\n");
+    EXPECT_EQ(r.nExit, 1);
+    std::string p = dir / "main.qs";
+    EXPECT_EQ(r.sErr, p + ":1:10: error: expected ';', found the number 2\n" + p +
+                          ":1:12: error: invalid UTF-8 in the source\n");
+}
+
 TEST(ScriptToolTest, ErrorsInAnIncludedFileNameThatFile) {
     TempDir dir;
     RUNRESULT r = BuildScripts(dir, {{"main.qs", "include \"sub/inc.qs\";\n"},
