@@ -688,6 +688,25 @@ TEST(PngTest, ReadingAgainReplacesTheWholePicture) {
     EXPECT_EQ(pic.aPixels, rgba);
 }
 
+TEST(PngTest, AShortPaletteIsReadAsTheFileHoldsIt) {
+    TempDir dir;
+    dir.Write("two.ppm", "P3\n2 1\n255\n10 20 30 200 100 50\n");
+    ASSERT_EQ(
+        RunProgram("/bin/sh", {"-c", "convert " + (dir / "two.ppm") + " PNG8:" + (dir / "two.png")})
+            .nExit,
+        0);
+    PNGPICTURE pic;
+    std::string sError;
+    ASSERT_TRUE(ReadPng(dir / "two.png", pic, sError)) << sError;
+    EXPECT_TRUE(pic.bIndexed);
+    ASSERT_EQ(pic.aPalette.size(), 2u);
+    EXPECT_EQ(pic.aPalette[0].peRed, 10);
+    EXPECT_EQ(pic.aPalette[0].peBlue, 30);
+    EXPECT_EQ(pic.aPalette[1].peRed, 200);
+    EXPECT_EQ(pic.aPalette[1].peBlue, 50);
+    EXPECT_EQ(pic.aPixels, (std::vector<BYTE>{0, 1}));
+}
+
 TEST(PngTest, BrokenFilesAreRefusedNamingTheFile) {
     TempDir dir;
     std::vector<BYTE> px(64 * 64, 7);
