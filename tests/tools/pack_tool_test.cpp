@@ -359,6 +359,22 @@ TEST_F(PackToolTest, HitBoxesComeFromOpaquePixelsUnlessGiven) {
     delete p;
 }
 
+TEST_F(PackToolTest, NamesMayBe255BytesInCodePage949AndNoMore) {
+    dir.Write("b.bin", "raw bytes");
+    // "가" is two bytes in code page 949.
+    std::string sLong;
+    for (int i = 0; i < 127; ++i)
+        sLong += "가";
+    std::string sPack = MakePack(dir, "b.tdp", "raw " + sLong + "a b.bin\n");
+    RUNRESULT r = RunQuill({"pack", "list", sPack});
+    EXPECT_NE(r.sOut.find("entry 0: raw \"" + sLong + "a\", "), std::string::npos) << r.sOut;
+    r = BuildPack(dir, "c.tdp", "raw " + sLong + "가 b.bin\n");
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, dir / "c.tdp.manifest:1: error: entry name '" + sLong +
+                          "가' is longer than 255 bytes\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.tdp"));
+}
+
 TEST_F(PackToolTest, ComputedHitBoxesReachTheEdgesOfSixteenBits) {
     WriteIndexedPicture(dir / "dot.png", 1, 1, {8});
     MakePack(dir, "s.spr", "sprite dot dot.png\n");
