@@ -472,6 +472,15 @@ TEST(ScriptToolTest, ErrorsFoundWhileSkippingABrokenStatementAreListedToo) {
                           ":1:12: error: invalid UTF-8 in the source\n");
 }
 
+TEST(ScriptToolTest, ErrorsOfSeveralFilesFollowTheOrderOfTheFiles) {
+    TempDir dir;
+    RUNRESULT r = BuildScripts(dir, {{"main.qs", "\n\nentry E { 무대.없음(); }\n"},
+                                     {"other.qs", "entry F { 무대.없음(); }\n"}});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, dir / "main.qs:3:14: error: unknown member '없음' of class '무대'\n" +
+                          dir / "other.qs:1:14: error: unknown member '없음' of class '무대'\n");
+}
+
 TEST(ScriptToolTest, ErrorsInAnIncludedFileNameThatFile) {
     TempDir dir;
     RUNRESULT r = BuildScripts(dir, {{"main.qs", "include \"sub/inc.qs\";\n"},
