@@ -503,6 +503,16 @@ TEST(ScriptToolTest, FailedBuildLeavesAnEarlierBuildAsItWas) {
     EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"main.qs", "Kipo.O", "Kipo.KWI"}));
 }
 
+TEST(ScriptToolTest, CompiledFilesAreReadableByAllAndNotExecutable) {
+    TempDir dir;
+    MakeScripts(dir, "entry E { }\n");
+    for (const char* psz : {"Kipo.O", "Kipo.KWI"}) {
+        struct stat st;
+        ASSERT_EQ(stat((dir / psz).c_str(), &st), 0) << psz;
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << psz;
+    }
+}
+
 TEST(ScriptToolTest, OutputFolderIsMadeWhenMissing) {
     TempDir dir;
     dir.Write("main.qs", "entry E { }\n");
