@@ -503,6 +503,14 @@ TEST(ScriptToolTest, FailedBuildLeavesAnEarlierBuildAsItWas) {
     EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"main.qs", "Kipo.O", "Kipo.KWI"}));
 }
 
+TEST(ScriptToolTest, ConstantValuesReachFortyBitsEitherWay) {
+    TempDir dir;
+    MakeScripts(dir, "상수 X = 0 - 1099511627775;\n상수 Y = 1099511627775 + 0;\nentry E { }\n");
+    RUNRESULT r = BuildScripts(dir, "상수 X = 0 - 1099511627775 - 1;\nentry E { }\n");
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, dir / "main.qs:1:26: error: value too large\n");
+}
+
 TEST(ScriptToolTest, CompiledFilesAreReadableByAllAndNotExecutable) {
     TempDir dir;
     MakeScripts(dir, "entry E { }\n");
