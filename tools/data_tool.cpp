@@ -193,23 +193,57 @@ void RemoveTree(const fs::path& p) {
     fs::remove_all(p, ec);
 }
 
+// True when one folder is the other or holds it.
+bool Overlap(const fs::path& a, const fs::path& b) {
+    auto ia = a.begin(), ib = b.begin();
+    for (; ia != a.end() && ib != b.end(); ++ia, ++ib)
+        if (*ia != *ib)
+            return false;
+    return true;
+}
+
 int Build(const std::string& sSrc, const std::string& sDir) {
     std::error_code ec;
     if (!fs::is_directory(sSrc, ec)) {
         Error(sSrc, "no such source folder");
         return 1;
     }
-    std::vector<SOURCE> sources;
-    if (!Collect(sSrc, sources) || !CheckOutputs(sources))
-        return 1;
-
-    fs::path dir = fs::absolute(sDir, ec);
+    // DIR as written but without a trailing '/' or '.', so that the staging folder is its
+    // neighbour and not inside it.
+    fs::path dir = fs::absolute(sDir, ec).lexically_normal();
     if (ec) {
         Error(sDir, "cannot resolve the path: " + ec.message());
         return 1;
     }
-    fs::path stage = dir;
-    stage += ".part";
+    if (dir.filename().empty())
+        dir = dir.parent_path();
+    if (dir.filename().empty()) { // the root
+        Error(sDir, "cannot be the data folder");
+        return 1;
+    }
+    fs::path stage = dir.parent_path() / (dir.filename().string() + ".part");
+    if (fs::exists(fs::symlink_status(dir, ec)) && !fs::is_directory(dir, ec)) {
+        Error(sDir, "not a folder");
+        return 1;
+    }
+    // The build removes the old data folder and its staging folder: neither may hold the
+    // sources or lie among them. Links are followed, so real paths are compared.
+    fs::path src = fs::canonical(sSrc, ec);
+    for (const fs::path& p : {dir, stage}) {
+        fs::path real = ec ? fs::path() : fs::weakly_canonical(p, ec);
+        if (ec) {
+            Error(sDir, "cannot resolve the path: " + ec.message());
+            return 1;
+        }
+        if (Overlap(real, src)) {
+            Error(sDir, "overlaps the source folder " + sSrc);
+            return 1;
+        }
+    }
+    std::vector<SOURCE> sources;
+    if (!Collect(sSrc, sources) || !CheckOutputs(sources))
+        return 1;
+
     RemoveTree(stage);
     fs::create_directories(stage, ec);
     if (ec) {
@@ -234,7 +268,7 @@ int Build(const std::string& sSrc, const std::string& sDir) {
 } // namespace
 
 int QuillData(int argc, char** argv) {
-    if (argc >= 2 && (!strcmp(argv[1], "--help") || !strcmp(argv[1], "-h"))) {
+    if (QuillAsksForHelp(argc - 1, argv + 1)) {
         fputs(kUsage, stdout);
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "manifest.h"
 
 #include "platform/backend.h"
+#include "tools/paths.h"
 
 #include <cctype>
 #include <cerrno>
@@ -343,6 +344,8 @@ MANIFEST ReadManifest(const std::string& sPath) {
     std::ifstream in(sPath, std::ios::binary);
     if (!in)
         PackFail(sPath, 0, std::string("cannot open: ") + strerror(errno));
+    if (IsFolder(sPath))
+        PackFail(sPath, 0, std::string("cannot read: ") + strerror(EISDIR));
     std::stringstream ss;
     ss << in.rdbuf();
     return ParseManifest(sPath, ss.str());

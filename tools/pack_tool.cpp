@@ -3,12 +3,14 @@
 #include "packformat.h"
 #include "png.h"
 #include "quill.h"
+#include "tools/paths.h"
 
 #include "platform/backend.h"
 #include "platform/bitmap.h"
 #include "platform/pack.h"
 #include "platform/sprite.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -65,6 +67,10 @@ std::vector<BYTE> ReadEntryData(const CTDPL& pack, int k) {
 }
 
 bool OpenPack(CTDPL& pack, const std::string& sPath) {
+    if (IsFolder(sPath)) {
+        fprintf(stderr, "%s: error: cannot open: %s\n", sPath.c_str(), strerror(EISDIR));
+        return false;
+    }
     if (pack.Open(sPath.c_str()))
         return true;
     if (!std::filesystem::exists(sPath))
@@ -230,6 +236,8 @@ int Extract(int argc, char** argv) {
     sManifest += bAniPack ? "pack animations\n" : "pack sprites\n";
     std::string sHits;
     std::set<std::string> used;
+    // Entries may carry the name of the pack or of the colour map: those are never written over.
+    const std::vector<std::string> aInput = {sPath, sMap};
     int nBad = 0;
     auto Bad = [&](const std::string& s) {
         fprintf(stderr, "%s: error: %s\n", sPath.c_str(), s.c_str());
@@ -277,6 +285,10 @@ int Extract(int argc, char** argv) {
             std::string sError2;
             if (nW == 0 || nH == 0) {
                 Bad("entry " + std::to_string(k) + ": a sprite without pixels cannot be a PNG");
+                continue;
+            }
+            if (OutputIsInput(sDir + "/" + sFile, aInput)) {
+                ++nBad;
                 continue;
             }
             if (!WritePngIndexed(sDir + "/" + sFile, nW, nH, aZero.data(), aPal, sError2, nClear)) {
@@ -331,6 +343,10 @@ int Extract(int argc, char** argv) {
             if (nKind != PACK_RAW)
                 Warn(k, "unknown kind " + std::to_string(nKind) + "; written as a raw entry");
             std::string sFile = FileName(sName, k, "", used);
+            if (OutputIsInput(sDir + "/" + sFile, aInput)) {
+                ++nBad;
+                continue;
+            }
             try {
                 WriteFileAtomically(sDir + "/" + sFile, a);
             } catch (const PACKERROR& e) {
@@ -342,6 +358,8 @@ int Extract(int argc, char** argv) {
         }
     }
     sManifest += sHits;
+    if (OutputIsInput(sDir + "/pack.manifest", aInput))
+        return 1;
     try {
         WriteFileAtomically(sDir + "/pack.manifest",
                             std::vector<BYTE>(sManifest.begin(), sManifest.end()));
@@ -361,6 +379,10 @@ int QuillPack(int argc, char** argv) {
             return 0;
         }
         return Usage(nullptr);
+    }
+    if (QuillAsksForHelp(argc - 2, argv + 2)) {
+        fputs(kUsage, stdout);
+        return 0;
     }
     std::string sCmd = argv[1];
     if (sCmd == "build")

@@ -5,6 +5,7 @@
 #include "platform/pack.h"
 #include "platform/sprite.h"
 #include "png.h"
+#include "tools/paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +32,9 @@ std::vector<BYTE> ReadWholeFile(const std::string& sPath, const std::string& sFr
     std::ifstream in(sPath, std::ios::binary);
     if (!in)
         PackFail(sFrom, nLine, sPath + ": cannot open: " + strerror(errno));
+    // A folder opens, but reading it fails.
+    if (IsFolder(sPath))
+        PackFail(sFrom, nLine, sPath + ": cannot read: " + strerror(EISDIR));
     std::vector<BYTE> a((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         PackFail(sFrom, nLine, sPath + ": cannot read");
@@ -209,6 +213,8 @@ PACKENTRYDATA HitTableEntry(const MANIFEST& m, std::vector<MANIFESTENTRY>& aEntr
 }
 
 bool StartsWithPackMagic(const std::string& sPath) {
+    if (IsFolder(sPath))
+        return false;
     std::ifstream in(sPath, std::ios::binary);
     char a[4] = {};
     return in.read(a, 4) && memcmp(a, kabPackMagic, 4) == 0;
@@ -341,6 +347,15 @@ std::vector<PACKENTRYDATA> BuildPackEntries(const MANIFEST& mIn, const PACKWARN&
 
 void BuildPackFile(const std::string& sManifest, const std::string& sOut, const PACKWARN& warn) {
     MANIFEST m = ReadManifest(sManifest);
+    // Writing the pack over one of its own sources would lose that source.
+    std::vector<std::string> aInput = {sManifest, m.sSprites};
+    for (const auto& e : m.aEntry) {
+        aInput.push_back(e.sPath);
+        aInput.push_back(e.sMap);
+    }
+    for (const auto& sIn : aInput)
+        if (!sIn.empty() && SameFile(sOut, sIn))
+            throw PACKERROR(sOut + ": error: would replace the input " + sIn);
     std::vector<PACKENTRYDATA> aEntry = BuildPackEntries(m, warn);
     WriteFileAtomically(sOut, EncodePack(aEntry, sOut));
 }

@@ -1,6 +1,7 @@
 // quill pcx: PNG pictures to PCX (palette files, pictures) and back.
 #include "png.h"
 #include "quill.h"
+#include "tools/paths.h"
 
 #include "platform/bitmap.h"
 #include "platform/libfile.h"
@@ -33,6 +34,8 @@ int Fail(const std::string& sWhere, const std::string& sWhat) {
 }
 
 int FromPng(const std::string& sIn, const std::string& sOut, const std::string& sMap) {
+    if (OutputIsInput(sOut, {sIn, sMap}))
+        return 1;
     PNGPICTURE pic;
     std::string sError;
     if (!ReadPng(sIn, pic, sError)) {
@@ -52,8 +55,8 @@ int FromPng(const std::string& sIn, const std::string& sOut, const std::string& 
         if (sMap.empty())
             return Fail(sIn, "a picture without a palette needs a colour map (--map FILE.RGB)");
         std::vector<BYTE> file;
-        if (!ReadDiskFile(sMap, file, kRgbFileSize + 1))
-            return Fail(sMap, std::string("cannot read: ") + strerror(errno));
+        if (!ReadInputFile(sMap, file, kRgbFileSize + 1, sError))
+            return Fail(sMap, "cannot read: " + sError);
         if (!DecodeRgbMap(file, aPal, sError))
             return Fail(sMap, sError);
         CRGBMAP map;
@@ -76,11 +79,13 @@ int FromPng(const std::string& sIn, const std::string& sOut, const std::string& 
 }
 
 int ToPng(const std::string& sIn, const std::string& sOut) {
+    if (OutputIsInput(sOut, {sIn}))
+        return 1;
     std::vector<BYTE> file;
-    if (!ReadDiskFile(sIn, file, 64u << 20))
-        return Fail(sIn, std::string("cannot read: ") + strerror(errno));
-    PCXPICTURE pic;
     std::string sError;
+    if (!ReadInputFile(sIn, file, 64u << 20, sError))
+        return Fail(sIn, "cannot read: " + sError);
+    PCXPICTURE pic;
     if (!DecodePcx(file, pic, sError))
         return Fail(sIn, sError);
     if (!WritePngIndexed(sOut, pic.nW, pic.nH, pic.aPixels.data(), pic.aPal, sError)) {
@@ -102,6 +107,10 @@ int QuillPcx(int argc, char** argv) {
     const std::string sCommand = argv[1];
     if (sCommand != "from-png" && sCommand != "to-png")
         return Usage("unknown command '" + sCommand + "'");
+    if (QuillAsksForHelp(argc - 2, argv + 2)) {
+        fputs(kUsage, stdout);
+        return 0;
+    }
     std::vector<std::string> aFile;
     std::string sMap;
     for (int i = 2; i < argc; ++i) {

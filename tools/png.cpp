@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <png.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,8 +112,10 @@ bool ReadRows(png_structp png, png_infop info, PNGPICTURE& picture, std::vector<
 
 bool ReadPng(const std::string& sPath, PNGPICTURE& picture, std::string& sError) {
     std::unique_ptr<FILE, FILECLOSER> file(fopen(sPath.c_str(), "rb"));
-    if (!file) {
-        sError = sPath + ": error: cannot open: " + strerror(errno);
+    // A folder opens for reading but has nothing to read.
+    struct stat st;
+    if (!file || (fstat(fileno(file.get()), &st) == 0 && S_ISDIR(st.st_mode))) {
+        sError = sPath + ": error: cannot open: " + strerror(file ? EISDIR : errno);
         return false;
     }
     png_byte aSignature[8] = {};

@@ -7,7 +7,9 @@
 #include "tools/qs_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -15,10 +17,16 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr int kMaxErrors = 50;
+// Bounds on the compiler's recursion, far beyond what a script needs: brackets, signs and
+// operators within one expression; values through constants; files through includes.
+constexpr int kMaxNesting = 256;
+constexpr int kMaxValueDepth = 1024;
+constexpr int kMaxIncludeDepth = 200;
 
 // ---- Syntax tree -------------------------------------------------------------------------
 
@@ -29,6 +37,7 @@ struct Expr {
     char cOp = 0;
     std::unique_ptr<Expr> pA, pB;
     QsPos pos;
+    int nDepth = 1; // levels of the tree from here down
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
@@ -101,7 +110,14 @@ std::string DirOf(const std::string& sPath) {
     return n == std::string::npos ? std::string() : sPath.substr(0, n + 1);
 }
 
-bool ReadWhole(const std::string& sPath, std::string& sText) {
+// A folder opens for reading on some systems; it is refused as the reason "Is a directory".
+bool ReadWhole(const std::string& sPath, std::string& sText, std::string* pReason = nullptr) {
+    struct stat st;
+    if (stat(sPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (pReason)
+            *pReason = strerror(EISDIR);
+        return false;
+    }
     std::ifstream in(sPath, std::ios::binary);
     if (!in)
         return false;
@@ -130,6 +146,7 @@ struct Program {
     std::set<std::string> included;
     std::vector<std::shared_ptr<const std::string>> files; // in the order they were read
     std::vector<QsError> errors;
+    int nIncludeDepth = 1; // files being read, one inside the other
 
     void Error(const QsError& e) {
         if (static_cast<int>(errors.size()) < kMaxErrors)
@@ -277,13 +294,19 @@ class Parser {
         if (!DecodeCp949Exact(f.sText, sName))
             Fail(f.pos, "bad include file name");
         std::string sFull = !sName.empty() && sName[0] == '/' ? sName : DirOf(sPath) + sName;
-        std::string sText;
-        if (!ReadWhole(sFull, sText))
-            Fail(f.pos, "cannot read the include file '" + sName + "'");
+        std::string sText, sReason;
+        if (!ReadWhole(sFull, sText, &sReason))
+            Fail(f.pos, "cannot read the include file '" + sName + "'" +
+                            (sReason.empty() ? "" : ": " + sReason));
         std::string sKey = Canonical(sFull);
         if (!prog.included.insert(sKey).second)
             return;
+        if (prog.nIncludeDepth >= kMaxIncludeDepth)
+            Fail(f.pos, "includes nested too deeply (more than " +
+                            std::to_string(kMaxIncludeDepth) + " files)");
+        ++prog.nIncludeDepth;
         Parser(prog, sFull, sText).File();
+        --prog.nIncludeDepth;
     }
 
     void Entry() {
@@ -417,7 +440,30 @@ class Parser {
         return s;
     }
 
+    // Counts one level of the parser's recursion for as long as it lives.
+    class Level {
+      public:
+        Level(Parser& parser, const QsPos& pos) : n(parser.nNesting) {
+            if (++n > kMaxNesting) {
+                --n;
+                Fail(pos, TooDeep());
+            }
+        }
+        ~Level() { --n; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+
+      private:
+        int& n;
+    };
+
+    static std::string TooDeep() {
+        return "expression nested too deeply (more than " + std::to_string(kMaxNesting) +
+               " levels)";
+    }
+
     ExprPtr Expression() {
+        Level level(*this, lex.Peek().pos);
         ExprPtr a = Term();
         while (lex.Peek().Is("+") || lex.Peek().Is("-")) {
             QsToken op = lex.Next();
@@ -440,6 +486,9 @@ class Parser {
         e->eKind = Expr::BIN;
         e->cOp = op.sText[0];
         e->pos = op.pos;
+        e->nDepth = 1 + std::max(a->nDepth, b->nDepth);
+        if (e->nDepth > kMaxNesting)
+            Fail(e->pos, TooDeep());
         e->pA = std::move(a);
         e->pB = std::move(b);
         return e;
@@ -447,6 +496,7 @@ class Parser {
 
     ExprPtr Unary() {
         if (lex.Peek().Is("-") || lex.Peek().Is("+")) {
+            Level level(*this, lex.Peek().pos);
             QsToken op = lex.Next();
             ExprPtr a = Unary();
             if (op.Is("+"))
@@ -454,6 +504,7 @@ class Parser {
             auto e = std::make_unique<Expr>();
             e->eKind = Expr::NEG;
             e->pos = op.pos;
+            e->nDepth = 1 + a->nDepth;
             e->pA = std::move(a);
             return e;
         }
@@ -492,6 +543,7 @@ class Parser {
     Program& prog;
     std::string sPath;
     QsLexer lex;
+    int nNesting = 0;
 };
 
 // ---- Checking and code generation --------------------------------------------------------
@@ -512,6 +564,7 @@ class Compiler {
     }
 
     Value Eval(const Expr& e, bool bClassNames = false);
+    Value EvalHere(const Expr& e, bool bClassNames);
     long long EvalNumber(const Expr& e, const std::string& sWhat, bool bClassNames = false);
     Value ConstValue(ConstDecl& c);
     void Names();
@@ -527,6 +580,7 @@ class Compiler {
     std::map<std::string, ObjectDecl*> objects;
     std::vector<KWIRECORD> records;
     std::map<std::string, int> index; // code-page-949 name -> index in the sorted table
+    int nValueDepth = 0;              // Eval calls under way, one inside the other
 };
 
 Value Compiler::ConstValue(ConstDecl& c) {
@@ -548,6 +602,21 @@ Value Compiler::ConstValue(ConstDecl& c) {
 }
 
 Value Compiler::Eval(const Expr& e, bool bClassNames) {
+    if (nValueDepth >= kMaxValueDepth)
+        Fail(e.pos, "value nested too deeply through constants (more than " +
+                        std::to_string(kMaxValueDepth) + " levels)");
+    ++nValueDepth;
+    try {
+        Value v = EvalHere(e, bClassNames);
+        --nValueDepth;
+        return v;
+    } catch (...) {
+        --nValueDepth;
+        throw;
+    }
+}
+
+Value Compiler::EvalHere(const Expr& e, bool bClassNames) {
     Value v;
     switch (e.eKind) {
     case Expr::NUM:
@@ -682,7 +751,8 @@ void Compiler::Keywords() {
     };
     for (const auto& o : prog.objects)
         Guard([&] {
-            if (objects[o.sName] != &o)
+            auto it = objects.find(o.sName);
+            if (it == objects.end() || it->second != &o)
                 return; // a second declaration, already reported
             KWIRECORD r;
             r.sName = o.sCp949;
@@ -936,6 +1006,8 @@ bool CompileQs(const std::vector<QSSOURCE>& sources, QSOUTPUT& out,
                              return a.pos.nLine < b.pos.nLine;
                          return a.pos.nCol < b.pos.nCol;
                      });
+    for (const auto& f : prog.files)
+        out.files.push_back(*f);
     for (const auto& e : prog.errors)
         errors.push_back(FormatQsError(e));
     if (static_cast<int>(prog.errors.size()) >= kMaxErrors)
@@ -949,8 +1021,10 @@ bool CompileQsFiles(const std::vector<std::string>& paths, QSOUTPUT& out,
     for (const auto& p : paths) {
         QSSOURCE s;
         s.sPath = p;
-        if (!ReadWhole(p, s.sText)) {
-            errors.push_back(p + ": error: cannot read the file");
+        std::string sReason;
+        if (!ReadWhole(p, s.sText, &sReason)) {
+            errors.push_back(p + ": error: cannot read the file" +
+                             (sReason.empty() ? "" : ": " + sReason));
             continue;
         }
         sources.push_back(std::move(s));

@@ -10,8 +10,9 @@ struct QSSOURCE {
 };
 
 struct QSOUTPUT {
-    std::string sObject;   // the bytes of "Kipo.O"
-    std::string sKeywords; // the bytes of "Kipo.KWI"
+    std::string sObject;            // the bytes of "Kipo.O"
+    std::string sKeywords;          // the bytes of "Kipo.KWI"
+    std::vector<std::string> files; // every source file read, includes too, as they were named
 };
 
 // Compiles the sources in order (includes are read from disk, each file once). On failure

@@ -1,6 +1,7 @@
 // quill rgb build: a colour map (.RGB) from a PNG, a PCX or a text list of colours.
 #include "png.h"
 #include "quill.h"
+#include "tools/paths.h"
 
 #include "platform/libfile.h"
 #include "platform/pcx.h"
@@ -77,8 +78,9 @@ bool FromPng(const std::string& sPath, PALENTRY* pPal) {
 
 bool FromPcx(const std::string& sPath, PALENTRY* pPal) {
     std::vector<BYTE> file;
-    if (!ReadDiskFile(sPath, file, 64u << 20))
-        return Fail(sPath, "cannot read the file");
+    std::string sReason;
+    if (!ReadInputFile(sPath, file, 64u << 20, sReason))
+        return Fail(sPath, "cannot read: " + sReason);
     PCXPICTURE pic;
     std::string sError;
     if (!DecodePcx(file, pic, sError))
@@ -90,8 +92,9 @@ bool FromPcx(const std::string& sPath, PALENTRY* pPal) {
 
 bool FromText(const std::string& sPath, PALENTRY* pPal) {
     std::vector<BYTE> file;
-    if (!ReadDiskFile(sPath, file, 1u << 20))
-        return Fail(sPath, "cannot read the file");
+    std::string sReason;
+    if (!ReadInputFile(sPath, file, 1u << 20, sReason))
+        return Fail(sPath, "cannot read: " + sReason);
     std::string sText(file.begin(), file.end());
     if (sText.compare(0, 3, "\xEF\xBB\xBF") == 0)
         sText.erase(0, 3);
@@ -142,6 +145,10 @@ int QuillRgb(int argc, char** argv) {
     }
     if (argc < 2 || strcmp(argv[1], "build") != 0)
         return Usage(argc < 2 ? "no command" : "unknown command");
+    if (QuillAsksForHelp(argc - 2, argv + 2)) {
+        fputs(kUsage, stdout);
+        return 0;
+    }
     std::string sIn, sOut;
     for (int i = 2; i < argc; ++i) {
         if (!strcmp(argv[i], "-o") && i + 1 < argc)
@@ -156,6 +163,8 @@ int QuillRgb(int argc, char** argv) {
     if (sIn.empty() || sOut.empty())
         return Usage("an input and -o FILE are needed");
 
+    if (OutputIsInput(sOut, {sIn}))
+        return 1;
     PALENTRY aPal[256] = {};
     const std::string sLower = Lower(sIn);
     bool bOk;

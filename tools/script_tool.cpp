@@ -1,5 +1,6 @@
 // quill script: compile .qs sources to Kipo.O and Kipo.KWI, print them back, list the members.
 #include "quill.h"
+#include "tools/paths.h"
 
 #include "script/members.h"
 #include "tools/qs_compiler.h"
@@ -85,11 +86,39 @@ class PendingFile {
         sTemp.clear();
         return true;
     }
+    const std::string& Path() const { return sPath; }
 
   private:
     std::string sPath;
     std::string sTemp;
 };
+
+// The compiled script and its keyword table belong together: the old script is kept aside until
+// the new table is in place too, and put back when it cannot be.
+bool CommitBoth(PendingFile& object, PendingFile& keywords, std::string& sError) {
+    const std::string& sObject = object.Path();
+    const std::string sKept = sObject + ".old" + std::to_string(getpid());
+    struct stat st;
+    bool bLinked = false, bMoved = false;
+    if (stat(sObject.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        unlink(sKept.c_str());
+        bLinked = link(sObject.c_str(), sKept.c_str()) == 0;
+        bMoved = !bLinked && rename(sObject.c_str(), sKept.c_str()) == 0;
+        if (!bLinked && !bMoved) {
+            sError = sObject + ": error: cannot write: " + strerror(errno);
+            return false;
+        }
+    }
+    bool bObject = object.Commit(sError);
+    bool bOk = bObject && keywords.Commit(sError);
+    if (bOk || (bLinked && !bObject))
+        unlink(sKept.c_str()); // the old script is no longer needed, or was never replaced
+    else if (bLinked || bMoved)
+        rename(sKept.c_str(), sObject.c_str());
+    else if (bObject)
+        unlink(sObject.c_str()); // there was no script before
+    return bOk;
+}
 
 int Build(int argc, char** argv) {
     std::vector<std::string> sources;
@@ -122,9 +151,11 @@ int Build(int argc, char** argv) {
     }
     PendingFile object(sOut + "/Kipo.O");
     PendingFile keywords(sOut + "/Kipo.KWI");
+    if (OutputIsInput(object.Path(), out.files) || OutputIsInput(keywords.Path(), out.files))
+        return 1;
     std::string sError;
     if (!object.Write(out.sObject, sError) || !keywords.Write(out.sKeywords, sError) ||
-        !object.Commit(sError) || !keywords.Commit(sError)) {
+        !CommitBoth(object, keywords, sError)) {
         fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
@@ -147,6 +178,8 @@ int Disasm(int argc, char** argv) {
         fprintf(stderr, "quill script disasm: needs a folder\n%s", kUsage);
         return 2;
     }
+    if (!sOut.empty() && OutputIsInput(sOut, {sDir + "/Kipo.O", sDir + "/Kipo.KWI"}))
+        return 1;
     std::string sSource, sError;
     if (!DisassembleQs(sDir, sSource, sError)) {
         fprintf(stderr, "%s\n", sError.c_str());
@@ -170,6 +203,10 @@ int QuillScript(int argc, char** argv) {
     if (argc < 2 || !strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) {
         fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
+    }
+    if (QuillAsksForHelp(argc - 2, argv + 2)) {
+        fputs(kUsage, stdout);
+        return 0;
     }
     if (!strcmp(argv[1], "build"))
         return Build(argc - 2, argv + 2);

@@ -6,6 +6,7 @@
 #include "support/script_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -123,6 +124,101 @@ TEST_F(DataBuildTest, SourcesMakingTheSameFileInAnyCaseAreRefusedBeforeAnythingI
     EXPECT_NE(r.sErr.find("BOX.TDP"), std::string::npos) << r.sErr;
     EXPECT_FALSE(Exists(sDir));
     EXPECT_FALSE(Exists(sDir + ".part"));
+}
+
+TEST_F(DataBuildTest, ADataFolderOverlappingTheSourcesIsRefusedAndNoSourceIsLost) {
+    struct OVERLAPCASE {
+        const char* pszWhat;
+        const char* pszSrc;     // relative to the test's folder
+        const char* pszDir;     // the same; "" for the test's folder itself
+        const char* pszMessage; // the whole of stderr, "TOP" the test's folder; "" when built
+    };
+    const OVERLAPCASE aCase[] = {
+        {"a trailing slash", "src", "data/", ""},
+        {"a trailing slash and dot", "src", "data/.", ""},
+        {"the source folder", "src", "src", "TOP/src: error: overlaps the source folder TOP/src\n"},
+        {"the source folder with a slash", "src", "src/",
+         "TOP/src/: error: overlaps the source folder TOP/src\n"},
+        {"the source folder and a dot", "src", "src/.",
+         "TOP/src/.: error: overlaps the source folder TOP/src\n"},
+        {"the source folder by another way", "src", "data/../src",
+         "TOP/data/../src: error: overlaps the source folder TOP/src\n"},
+        {"a parent of the sources", "src", "", "TOP: error: overlaps the source folder TOP/src\n"},
+        {"inside the sources", "src", "src/data",
+         "TOP/src/data: error: overlaps the source folder TOP/src\n"},
+        {"a link to the sources", "src", "link",
+         "TOP/link: error: overlaps the source folder TOP/src\n"},
+        {"sources where the staging folder goes", "data.part", "data",
+         "TOP/data: error: overlaps the source folder TOP/data.part\n"},
+        {"a file", "src", "data/Open.Mid", "TOP/data/Open.Mid: error: not a folder\n"},
+    };
+    for (const auto& c : aCase) {
+        TempDir top;
+        std::string sSrc = top / c.pszSrc;
+        MakeFolder(sSrc);
+        MakeFolder(sSrc + "/wave");
+        const std::vector<std::pair<std::string, std::string>> aSource = {
+            {"main.qs", "entry E { }\n"}, {"Open.Mid", "new song"}, {"wave/Hit.wav", "RIFF"}};
+        for (const auto& f : aSource)
+            top.Write(std::string(c.pszSrc) + "/" + f.first, f.second);
+        // An earlier build.
+        MakeFolder(top / "data");
+        top.Write("data/Open.Mid", "old song");
+        ASSERT_EQ(symlink(sSrc.c_str(), (top / "link").c_str()), 0);
+
+        std::string sDir = *c.pszDir ? top / c.pszDir : top.Path();
+        RUNRESULT r = RunQuill({"data", "build", sSrc, sDir});
+        std::string sMessage = c.pszMessage;
+        for (size_t n; (n = sMessage.find("TOP")) != std::string::npos;)
+            sMessage.replace(n, 3, top.Path());
+        if (sMessage.empty()) {
+            EXPECT_EQ(r.nExit, 0) << c.pszWhat << "\n" << r.sErr;
+            EXPECT_EQ(ReadFile(top / "data/Open.Mid"), "new song") << c.pszWhat;
+            EXPECT_TRUE(Exists(top / "data/Kipo.O")) << c.pszWhat;
+            EXPECT_FALSE(Exists(top / "data/.part")) << c.pszWhat;
+            EXPECT_FALSE(Exists(top / "data.part")) << c.pszWhat;
+        } else {
+            EXPECT_EQ(r.nExit, 1) << c.pszWhat;
+            EXPECT_EQ(r.sErr, sMessage) << c.pszWhat;
+            if (std::string(c.pszSrc) == "src") {
+                EXPECT_EQ(ReadFile(top / "data/Open.Mid"), "old song") << c.pszWhat;
+            }
+        }
+        for (const auto& f : aSource)
+            EXPECT_EQ(ReadFile(sSrc + "/" + f.first), f.second) << c.pszWhat << ": " << f.first;
+        EXPECT_FALSE(Exists(sSrc + "/Kipo.O")) << c.pszWhat;
+        EXPECT_FALSE(Exists(sSrc + "/data")) << c.pszWhat;
+    }
+}
+
+TEST_F(DataBuildTest, AStagingFolderThatCannotBeMadeIsNamed) {
+    TempDir src, out;
+    src.Write("Open.Mid", "song");
+    out.Write("file", "not a folder");
+    RUNRESULT r = RunQuill({"data", "build", src.Path(), out / "file/data"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr.rfind(out / "file/data.part: error: cannot make the folder: ", 0), 0u)
+        << r.sErr;
+    EXPECT_EQ(ReadFile(out / "file"), "not a folder");
+}
+
+TEST_F(DataBuildTest, ACopiedFileNamedLikeTheCompiledScriptsIsRefused) {
+    for (const char* pszName : {"KIPO.O", "kipo.kwi"}) {
+        TempDir src, out;
+        src.Write("main.qs", "entry E { }\n");
+        src.Write(pszName, "old compiled scripts");
+        std::string sDir = out / "data";
+        RUNRESULT r = RunQuill({"data", "build", src.Path(), sDir});
+        EXPECT_EQ(r.nExit, 1) << pszName;
+        // The two sources are named in either order, with the data file they both make.
+        std::string sLower = pszName[0] == 'K' ? "kipo.o" : "kipo.kwi";
+        EXPECT_NE(r.sErr.find(": error: makes the same data file as "), std::string::npos)
+            << r.sErr;
+        EXPECT_NE(r.sErr.find(src / pszName), std::string::npos) << r.sErr;
+        EXPECT_NE(r.sErr.find(src / "main.qs"), std::string::npos) << r.sErr;
+        EXPECT_NE(r.sErr.find(" (" + sLower + ")\n"), std::string::npos) << r.sErr;
+        EXPECT_FALSE(Exists(sDir)) << pszName;
+    }
 }
 
 TEST_F(DataBuildTest, WrongArgumentsAndAMissingSourceFolder) {

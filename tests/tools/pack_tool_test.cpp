@@ -155,6 +155,85 @@ TEST_F(PackToolTest, ListOfADamagedPackFails) {
     EXPECT_NE(r.sErr.find("none.tdp: error: cannot open"), std::string::npos) << r.sErr;
 }
 
+TEST_F(PackToolTest, ListOfAPackWithOneDamagedEntryShowsItAndFails) {
+    dir.Write("b.bin", "raw bytes");
+    std::string sPack = MakePack(dir, "b.tdp", "pack sprites\nraw blob b.bin\n");
+    // The raw entry's kind byte (after the header, one offset and the name) made a sprite's.
+    std::string s = ReadFile(sPack);
+    ASSERT_EQ(s.substr(16, 6), std::string("\x04"
+                                           "blob\0",
+                                           6));
+    s[21] = 1;
+    dir.Write("b.tdp", s);
+    RUNRESULT r = RunQuill({"pack", "list", sPack});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sOut,
+              sPack + ": 1 entries\nentry 0: sprite \"blob\", offset 16, 9 bytes, damaged\n");
+    EXPECT_EQ(r.sErr, sPack + ": error: entry 0: not a well-formed sprite\n");
+}
+
+TEST_F(PackToolTest, ExtractWritesADamagedAnimationAsARawEntryWithOneWarning) {
+    dir.Write("b.bin", "raw bytes");
+    std::string sPack = MakePack(dir, "b.tdp", "pack sprites\nraw blob b.bin\n");
+    std::string s = ReadFile(sPack);
+    s[21] = 2; // the kind byte of the only entry: an animation
+    dir.Write("b.tdp", s);
+    RUNRESULT r = RunQuill({"pack", "extract", sPack, dir / "out"});
+    EXPECT_EQ(r.nExit, 0);
+    EXPECT_EQ(r.sErr, sPack + ": warning: entry 0: the animation is damaged (not an ANI header); "
+                              "written as a raw entry\n");
+    EXPECT_EQ(ReadFile(dir / "out/blob"), "raw bytes");
+    EXPECT_EQ(ReadFile(dir / "out/pack.manifest"),
+              "# Extracted from " + sPack +
+                  " by quill pack extract.\npack animations\nraw \"blob\" \"blob\"\n");
+}
+
+TEST_F(PackToolTest, ManifestWordsMayBeSeparatedByTabsAndLinesEndInCrLf) {
+    dir.Write("b.bin", "raw bytes");
+    std::string sPack = MakePack(dir, "b.tdp", "pack\tsprites\r\n\traw \t blob\tb.bin \r\n");
+    RUNRESULT r = RunQuill({"pack", "list", sPack});
+    EXPECT_EQ(r.nExit, 0) << r.sErr;
+    EXPECT_EQ(r.sOut, sPack + ": 1 entries\nentry 0: raw \"blob\", offset 16, 9 bytes\n");
+}
+
+TEST_F(PackToolTest, ExtractWritesSpritesOnePixelWideOrHigh) {
+    WriteIndexedPicture(dir / "tall.png", 1, 3, {4, 5, 6});
+    WriteIndexedPicture(dir / "wide.png", 3, 1, {7, 8, 9});
+    std::string sPack =
+        MakePack(dir, "thin.spr", "pack sprites\nsprite tall tall.png\nsprite wide wide.png\n");
+    RUNRESULT r = RunQuill({"pack", "extract", sPack, dir / "out"});
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    PNGPICTURE pic;
+    std::string sError;
+    ASSERT_TRUE(ReadPng(dir / "out/tall.png", pic, sError)) << sError;
+    EXPECT_EQ(pic.nW, 1);
+    EXPECT_EQ(pic.aPixels, (std::vector<BYTE>{4, 5, 6}));
+    ASSERT_TRUE(ReadPng(dir / "out/wide.png", pic, sError)) << sError;
+    EXPECT_EQ(pic.nH, 1);
+    EXPECT_EQ(pic.aPixels, (std::vector<BYTE>{7, 8, 9}));
+}
+
+TEST_F(PackToolTest, ExtractThatCannotWriteItsManifestFails) {
+    std::string sPack = MakePack(dir, "b.tdp", "pack sprites\nraw blob b.tdp.manifest\n");
+    ASSERT_EQ(mkdir((dir / "out").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((dir / "out/pack.manifest").c_str(), 0777), 0);
+    dir.Write("out/pack.manifest/keep", "x");
+    RUNRESULT r = RunQuill({"pack", "extract", sPack, dir / "out"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_NE(r.sErr.find(dir / "out/pack.manifest"), std::string::npos) << r.sErr;
+    EXPECT_EQ(ReadFile(dir / "out/blob"), "pack sprites\nraw blob b.tdp.manifest\n");
+}
+
+TEST_F(PackToolTest, ExtractedFileNamesKeepBlanksAndReplaceSlashesQuotesAndControls) {
+    dir.Write("b.bin", "raw bytes");
+    std::string sPack = MakePack(
+        dir, "b.tdp", "pack sprites\nraw \"my file\" b.bin\nraw \"a/b\\\\c\\\"d\te\" b.bin\n");
+    RUNRESULT r = RunQuill({"pack", "extract", sPack, dir / "out"});
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    EXPECT_EQ(ReadFile(dir / "out/my file"), "raw bytes");
+    EXPECT_EQ(ReadFile(dir / "out/a_b_c_d_e"), "raw bytes");
+}
+
 TEST_F(PackToolTest, AnimationEntryBytesFollowTheLayout) {
     MakeHeroPacks();
     std::string s = ReadFile(sAnims);
@@ -278,6 +357,34 @@ TEST_F(PackToolTest, HitBoxesComeFromOpaquePixelsUnlessGiven) {
         EXPECT_EQ(b->bottom, w.box.bottom) << w.nSpr;
     }
     delete p;
+}
+
+TEST_F(PackToolTest, NamesMayBe255BytesInCodePage949AndNoMore) {
+    dir.Write("b.bin", "raw bytes");
+    // "가" is two bytes in code page 949.
+    std::string sLong;
+    for (int i = 0; i < 127; ++i)
+        sLong += "가";
+    std::string sPack = MakePack(dir, "b.tdp", "raw " + sLong + "a b.bin\n");
+    RUNRESULT r = RunQuill({"pack", "list", sPack});
+    EXPECT_NE(r.sOut.find("entry 0: raw \"" + sLong + "a\", "), std::string::npos) << r.sOut;
+    r = BuildPack(dir, "c.tdp", "raw " + sLong + "가 b.bin\n");
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, dir / "c.tdp.manifest:1: error: entry name '" + sLong +
+                          "가' is longer than 255 bytes\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.tdp"));
+}
+
+TEST_F(PackToolTest, ComputedHitBoxesReachTheEdgesOfSixteenBits) {
+    WriteIndexedPicture(dir / "dot.png", 1, 1, {8});
+    MakePack(dir, "s.spr", "sprite dot dot.png\n");
+    RUNRESULT r = BuildPack(
+        dir, "a.ani", "sprites s.spr\nanimation one\n  frame\n    piece dot x=32767 y=-32768\n");
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    r = RunQuill({"pack", "list", dir / "a.ani"});
+    EXPECT_NE(r.sOut.find("  box 0: left 32767, top -32768, right 32767, bottom -32768\n"),
+              std::string::npos)
+        << r.sOut;
 }
 
 TEST_F(PackToolTest, WithoutASpritePackBoxesMustBeGiven) {
@@ -527,6 +634,22 @@ TEST_F(PackToolTest, BadCommandLinesShowTheUsage) {
     }
 }
 
+TEST_F(PackToolTest, UnknownOptionsAreRefusedBeforeAnythingIsRead) {
+    dir.Write("b.bin", "raw bytes");
+    std::string sPack = MakePack(dir, "b.tdp", "pack sprites\nraw blob b.bin\n");
+    const std::vector<std::string> aArgs[] = {
+        {"pack", "build", "-x", dir / "b.tdp.manifest", "-o", dir / "c.tdp"},
+        {"pack", "extract", "-x", sPack, dir / "out"},
+    };
+    for (const auto& args : aArgs) {
+        RUNRESULT r = RunQuill(args);
+        EXPECT_EQ(r.nExit, 2) << args[1];
+        EXPECT_EQ(r.sErr.rfind("quill pack: unknown option -x\n", 0), 0u) << r.sErr;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.tdp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+}
+
 TEST(PngTest, IndexedAndGreyPicturesKeepTheirIndices) {
     TempDir dir;
     PALENTRY aPal[256];
@@ -555,6 +678,49 @@ TEST(PngTest, IndexedAndGreyPicturesKeepTheirIndices) {
     ASSERT_TRUE(ReadPng(dir / "c.png", pic, sError)) << sError;
     EXPECT_FALSE(pic.bIndexed);
     EXPECT_EQ(pic.aPixels, rgba);
+}
+
+TEST(PngTest, ReadingAgainReplacesTheWholePicture) {
+    TempDir dir;
+    PALENTRY aFirst[256], aSecond[256];
+    for (int i = 0; i < 256; ++i) {
+        aFirst[i] = {BYTE(i), BYTE(255 - i), 9, 0};
+        aSecond[i] = {50, 60, 70, 0};
+    }
+    std::vector<BYTE> px = {1, 2};
+    std::string sError;
+    ASSERT_TRUE(WritePngIndexed(dir / "a.png", 2, 1, px.data(), aFirst, sError));
+    ASSERT_TRUE(WritePngIndexed(dir / "b.png", 2, 1, px.data(), aSecond, sError));
+    std::vector<BYTE> rgba = {1, 2, 3, 4};
+    ASSERT_TRUE(WritePngRgba(dir / "c.png", 1, 1, rgba.data(), sError));
+    PNGPICTURE pic;
+    ASSERT_TRUE(ReadPng(dir / "a.png", pic, sError)) << sError;
+    ASSERT_TRUE(ReadPng(dir / "b.png", pic, sError)) << sError;
+    ASSERT_EQ(pic.aPalette.size(), 256u);
+    EXPECT_EQ(pic.aPalette[17].peRed, 50);
+    EXPECT_EQ(pic.aPalette[17].peBlue, 70);
+    ASSERT_TRUE(ReadPng(dir / "c.png", pic, sError)) << sError;
+    EXPECT_TRUE(pic.aPalette.empty());
+    EXPECT_EQ(pic.aPixels, rgba);
+}
+
+TEST(PngTest, AShortPaletteIsReadAsTheFileHoldsIt) {
+    TempDir dir;
+    dir.Write("two.ppm", "P3\n2 1\n255\n10 20 30 200 100 50\n");
+    ASSERT_EQ(
+        RunProgram("/bin/sh", {"-c", "convert " + (dir / "two.ppm") + " PNG8:" + (dir / "two.png")})
+            .nExit,
+        0);
+    PNGPICTURE pic;
+    std::string sError;
+    ASSERT_TRUE(ReadPng(dir / "two.png", pic, sError)) << sError;
+    EXPECT_TRUE(pic.bIndexed);
+    ASSERT_EQ(pic.aPalette.size(), 2u);
+    EXPECT_EQ(pic.aPalette[0].peRed, 10);
+    EXPECT_EQ(pic.aPalette[0].peBlue, 30);
+    EXPECT_EQ(pic.aPalette[1].peRed, 200);
+    EXPECT_EQ(pic.aPalette[1].peBlue, 50);
+    EXPECT_EQ(pic.aPixels, (std::vector<BYTE>{0, 1}));
 }
 
 TEST(PngTest, BrokenFilesAreRefusedNamingTheFile) {

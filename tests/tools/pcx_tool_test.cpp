@@ -113,6 +113,20 @@ TEST_F(PcxToolTest, ToPngGivesTheIndicesAndPaletteOfAForeignPcx) {
     }
 }
 
+TEST_F(PcxToolTest, UnknownOptionsAndUnwritableOutputsAreNamed) {
+    std::string sError;
+    std::vector<BYTE> px(4, 7);
+    ASSERT_TRUE(WritePngIndexed(dir / "in.png", 2, 2, px.data(), aPal, sError));
+    ASSERT_EQ(Quill({"pcx", "from-png", dir / "in.png", dir / "in.pcx"}).nExit, 0);
+    RUNRESULT r = Quill({"pcx", "to-png", "-q", dir / "in.pcx", dir / "out.png"});
+    EXPECT_EQ(r.nExit, 2);
+    EXPECT_EQ(r.sErr.rfind("quill pcx: unknown option -q\n", 0), 0u) << r.sErr;
+    EXPECT_FALSE(Exists(dir / "out.png"));
+    r = Quill({"pcx", "to-png", dir / "in.pcx", dir / "no/out.png"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr.rfind(dir / "no/out.png: error: ", 0), 0u) << r.sErr;
+}
+
 TEST_F(PcxToolTest, BadInputsAreReportedAndWriteNothing) {
     dir.Write("bad.png", "not a png");
     RUNRESULT r = Quill({"pcx", "from-png", dir / "bad.png", dir / "out.pcx"});

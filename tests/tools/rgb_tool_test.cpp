@@ -48,6 +48,18 @@ TEST_F(RgbToolTest, TextListGivesItsColoursInOrderAndBlackAfter) {
         EXPECT_TRUE(Is(pal[i], 0, 0, 0)) << i;
 }
 
+TEST_F(RgbToolTest, InputIsReadWithStandardInputClosed) {
+    // The input is then opened as descriptor 0.
+    dir.Write("c.txt", "1 2 3\n");
+    RUNRESULT r =
+        RunProgram("/bin/sh", {"-c", std::string("'") + QUILL_BIN + "' rgb build '" +
+                                         (dir / "c.txt") + "' -o '" + (dir / "out.RGB") + "' <&-"});
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    CRGBMAP map;
+    ASSERT_TRUE(map.Load((dir / "out.RGB").c_str()));
+    EXPECT_TRUE(Is(map.aPal[0], 1, 2, 3));
+}
+
 TEST_F(RgbToolTest, TextErrorsNameTheLineAndWriteNothing) {
     struct CASE {
         std::string text;

@@ -216,6 +216,20 @@ TEST(ScriptToolTest, NumericFormsWriteExactlyTheirBytes) {
     EXPECT_EQ(ReadFile(dir / "Kipo.O"), img.Data());
 }
 
+TEST(ScriptToolTest, AnyArgumentTypeMayFollowAComma) {
+    TempDir dir;
+    MakeScripts(dir, "entry E { word(1, 1, 0, 0) short 258, char 7, string \"a\", long 9; }\n");
+    ScriptImage img;
+    img.BeginEntry("E");
+    img.Word(1, 1, 0, 0);
+    img.Short(258);
+    img.Char(7);
+    img.String("a");
+    img.Long(9);
+    img.End();
+    EXPECT_EQ(ReadFile(dir / "Kipo.O"), img.Data());
+}
+
 TEST(ScriptToolTest, EntriesAreStoredInSourceOrderAcrossFilesAndIncludesReadEachFileOnce) {
     TempDir dir;
     MakeScripts(dir, {{"a.qs", "include \"c.qs\";\ninclude \"c.qs\";\nentry Zeta { }\n"},
@@ -232,7 +246,7 @@ TEST(ScriptToolTest, EntriesAreStoredInSourceOrderAcrossFilesAndIncludesReadEach
 
 struct ERRORCASE {
     const char* pszWhat;
-    const char* pszSource;
+    std::string sSource;
     const char* pszMessage; // the whole line after "DIR/"
 };
 
@@ -282,9 +296,14 @@ TEST(ScriptToolTest, EachKindOfSourceErrorGivesItsMessageAndWritesNothing) {
          "main.qs:1:11: error: class '인물' has 5 objects: name one, or write 인물[n]"},
         {"word field out of range", "entry E { word(8, 0, 0, 0); }",
          "main.qs:1:16: error: value 8 out of range for the kind (0 to 7)"},
+        {"word object out of range", "entry E { word(1, 1, 1024, 0); }",
+         "main.qs:1:22: error: value 1024 out of range for the object (0 to 1023)"},
         {"raw value out of range", "entry E { char 256; }",
          "main.qs:1:16: error: value 256 out of range for char (-128 to 255)"},
         {"division by zero", "상수 X = 1 / (2 - 2);", "main.qs:1:10: error: division by zero"},
+        {"text and number added", "상수 X = \"a\" + 1;", "main.qs:1:12: error: '+' needs numbers"},
+        {"raw text too long", "entry E { string \"" + std::string(256, 'a') + "\"; }",
+         "main.qs:1:18: error: text is 256 bytes in code page 949 (at most 255)"},
         {"constant through itself", "상수 X = Y + 1;\n상수 Y = X;",
          "main.qs:1:4: error: constant 'X' is defined through itself"},
         {"reserved word", "상수 word = 1;", "main.qs:1:4: error: 'word' is a reserved word"},
@@ -300,7 +319,7 @@ TEST(ScriptToolTest, EachKindOfSourceErrorGivesItsMessageAndWritesNothing) {
     };
     for (const auto& c : aCase) {
         TempDir dir;
-        RUNRESULT r = BuildScripts(dir, c.pszSource);
+        RUNRESULT r = BuildScripts(dir, c.sSource);
         std::string sMessage = dir.Path() + "/" + c.pszMessage;
         for (size_t n; (n = sMessage.find("DIR/")) != std::string::npos;)
             sMessage.replace(n, 3, dir.Path());
@@ -309,6 +328,123 @@ TEST(ScriptToolTest, EachKindOfSourceErrorGivesItsMessageAndWritesNothing) {
             << c.pszWhat << "\nexpected: " << sMessage << "\ngot: " << r.sErr;
         EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"main.qs"}) << c.pszWhat;
     }
+}
+
+TEST(ScriptToolTest, ANameBothConstantAndObjectIsADuplicateWhereverItIsUsed) {
+    const ERRORCASE aCase[] = {
+        {"used as an object", "상수 X = 0;\n인물 X = 1;\nentry E { X.체력 = 3; }\n",
+         "main.qs:2:4: error: duplicate name 'X' (first defined at DIR/main.qs:1:4)"},
+        {"used as a character", "const X = 0;\n인물 X = 1;\nentry E { 무대.인물등장(0, X); }\n",
+         "main.qs:2:4: error: duplicate name 'X' (first defined at DIR/main.qs:1:7)"},
+        {"object first", "인물 X = 1;\n상수 X = 0;\nentry E { X.체력 = 3; 무대.인물등장(0, X); }\n",
+         "main.qs:2:4: error: duplicate name 'X' (first defined at DIR/main.qs:1:4)"},
+    };
+    for (const auto& c : aCase) {
+        TempDir dir;
+        RUNRESULT r = BuildScripts(dir, c.sSource);
+        std::string sMessage = dir.Path() + "/" + c.pszMessage;
+        for (size_t n; (n = sMessage.find("DIR/")) != std::string::npos;)
+            sMessage.replace(n, 3, dir.Path());
+        EXPECT_EQ(r.nExit, 1) << c.pszWhat;
+        EXPECT_NE(r.sErr.find(sMessage + "\n"), std::string::npos)
+            << c.pszWhat << "\nexpected: " << sMessage << "\ngot: " << r.sErr;
+        EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"main.qs"}) << c.pszWhat;
+    }
+}
+
+TEST(ScriptToolTest, NestingHasABoundAndGoingPastItIsAnError) {
+    auto Repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += s;
+        return r;
+    };
+    struct DEPTHCASE {
+        const char* pszWhat;
+        std::string sSource;
+        const char* pszFirstLine; // after "DIR/"
+    };
+    std::string sConstants;
+    for (int k = 0; k < 10000; ++k)
+        sConstants += "상수 C" + std::to_string(k) + " = C" + std::to_string(k + 1) + ";\n";
+    sConstants += "상수 C10000 = 1;\n";
+    const DEPTHCASE aCase[] = {
+        {"brackets",
+         "entry E { 무대.페이드(" + Repeat("(", 30000) + "1" + Repeat(")", 30000) + "); }\n",
+         "main.qs:1:274: error: expression nested too deeply (more than 256 levels)"},
+        {"minus signs", "entry E { 무대.페이드(" + Repeat("-", 30000) + "1); }\n",
+         "main.qs:1:273: error: expression nested too deeply (more than 256 levels)"},
+        {"plus signs", "entry E { 무대.페이드(" + Repeat("+", 30000) + "1); }\n",
+         "main.qs:1:273: error: expression nested too deeply (more than 256 levels)"},
+        {"operators", "entry E { 무대.페이드(1" + Repeat("+1", 30000) + "); }\n",
+         "main.qs:1:529: error: expression nested too deeply (more than 256 levels)"},
+        {"constants", sConstants,
+         "main.qs:1025:12: error: value nested too deeply through constants (more than 1024 "
+         "levels)"},
+    };
+    for (const auto& c : aCase) {
+        TempDir dir;
+        RUNRESULT r = BuildScripts(dir, c.sSource);
+        EXPECT_EQ(r.nExit, 1) << c.pszWhat;
+        std::string sFirst = r.sErr.substr(0, r.sErr.find('\n'));
+        EXPECT_EQ(sFirst, dir.Path() + "/" + c.pszFirstLine) << c.pszWhat;
+        EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"main.qs"}) << c.pszWhat;
+    }
+    // Up to the bound everything compiles.
+    TempDir dir;
+    MakeScripts(dir, "entry E {\n    무대.페이드(" + Repeat("(", 255) + "1" + Repeat(")", 255) +
+                         ");\n    무대.페이드(" + Repeat("-", 254) + "+1);\n    무대.페이드(1" +
+                         Repeat("+0", 255) + ");\n}\n");
+}
+
+TEST(ScriptToolTest, AChainOfIncludesHasABound) {
+    TempDir dir;
+    std::vector<QSFILE> files;
+    for (int k = 0; k < 10000; ++k) {
+        std::string sName = k ? "inc/" + std::to_string(k) + ".qs" : "main.qs";
+        std::string sNext = (k ? "" : "inc/") + std::to_string(k + 1) + ".qs";
+        files.push_back({sName, "include \"" + sNext + "\";\n"});
+    }
+    files.push_back({"inc/10000.qs", "entry E { }\n"});
+    // Only the first file is named on the command line.
+    for (const auto& f : files) {
+        size_t n = f.sName.rfind('/');
+        if (n != std::string::npos)
+            mkdir((dir / f.sName.substr(0, n)).c_str(), 0777);
+        dir.Write(f.sName, f.sText);
+    }
+    RUNRESULT r = RunQuill({"script", "build", dir / "main.qs", "-o", dir.Path()});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr,
+              dir / "inc/199.qs:1:9: error: includes nested too deeply (more than 200 files)\n");
+    EXPECT_FALSE(Exists(dir / "Kipo.O"));
+    EXPECT_FALSE(Exists(dir / "Kipo.KWI"));
+
+    // A chain of 200 files compiles.
+    dir.Write("inc/199.qs", "entry E { }\n");
+    r = RunQuill({"script", "build", dir / "main.qs", "-o", dir.Path()});
+    EXPECT_EQ(r.nExit, 0) << r.sErr;
+}
+
+TEST(ScriptToolTest, TheTwoCompiledFilesAreReplacedTogetherOrNotAtAll) {
+    TempDir dir;
+    MakeScripts(dir, "entry E { 무대.페이드(1); }\n");
+    std::string sObject = ReadFile(dir / "Kipo.O");
+    // A folder in the place of the keyword table: it cannot be replaced.
+    ASSERT_EQ(unlink((dir / "Kipo.KWI").c_str()), 0);
+    ASSERT_EQ(mkdir((dir / "Kipo.KWI").c_str(), 0777), 0);
+    dir.Write("Kipo.KWI/keep", "x");
+    RUNRESULT r = BuildScripts(dir, "entry E { 무대.페이드(2); }\nentry F { }\n");
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr.rfind(dir / "Kipo.KWI: error: cannot write: ", 0), 0u) << r.sErr;
+    EXPECT_EQ(ReadFile(dir / "Kipo.O"), sObject);
+    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"main.qs", "Kipo.O", "Kipo.KWI"}));
+
+    // Without an earlier build no compiled script is left behind.
+    ASSERT_EQ(unlink((dir / "Kipo.O").c_str()), 0);
+    r = BuildScripts(dir, "entry E { }\n");
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"main.qs", "Kipo.KWI"}));
 }
 
 TEST(ScriptToolTest, AllErrorsAreListedInSourceOrder) {
@@ -325,6 +461,24 @@ TEST(ScriptToolTest, AllErrorsAreListedInSourceOrder) {
                           "to 5)\n" +
                           p + ":3:8: error: unknown member '없음' of class '무대'\n" + p +
                           ":5:1: error: expected ';', found '}'\n");
+}
+
+TEST(ScriptToolTest, ErrorsFoundWhileSkippingABrokenStatementAreListedToo) {
+    TempDir dir;
+    RUNRESULT r = BuildScripts(dir, "상수 X = 1 2 \xFF;\nentry E { }\n");
+    EXPECT_EQ(r.nExit, 1);
+    std::string p = dir / "main.qs";
+    EXPECT_EQ(r.sErr, p + ":1:10: error: expected ';', found the number 2\n" + p +
+                          ":1:12: error: invalid UTF-8 in the source\n");
+}
+
+TEST(ScriptToolTest, ErrorsOfSeveralFilesFollowTheOrderOfTheFiles) {
+    TempDir dir;
+    RUNRESULT r = BuildScripts(dir, {{"main.qs", "\n\nentry E { 무대.없음(); }\n"},
+                                     {"other.qs", "entry F { 무대.없음(); }\n"}});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, dir / "main.qs:3:14: error: unknown member '없음' of class '무대'\n" +
+                          dir / "other.qs:1:14: error: unknown member '없음' of class '무대'\n");
 }
 
 TEST(ScriptToolTest, ErrorsInAnIncludedFileNameThatFile) {
@@ -349,6 +503,24 @@ TEST(ScriptToolTest, FailedBuildLeavesAnEarlierBuildAsItWas) {
     EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"main.qs", "Kipo.O", "Kipo.KWI"}));
 }
 
+TEST(ScriptToolTest, ConstantValuesReachFortyBitsEitherWay) {
+    TempDir dir;
+    MakeScripts(dir, "상수 X = 0 - 1099511627775;\n상수 Y = 1099511627775 + 0;\nentry E { }\n");
+    RUNRESULT r = BuildScripts(dir, "상수 X = 0 - 1099511627775 - 1;\nentry E { }\n");
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, dir / "main.qs:1:26: error: value too large\n");
+}
+
+TEST(ScriptToolTest, CompiledFilesAreReadableByAllAndNotExecutable) {
+    TempDir dir;
+    MakeScripts(dir, "entry E { }\n");
+    for (const char* psz : {"Kipo.O", "Kipo.KWI"}) {
+        struct stat st;
+        ASSERT_EQ(stat((dir / psz).c_str(), &st), 0) << psz;
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << psz;
+    }
+}
+
 TEST(ScriptToolTest, OutputFolderIsMadeWhenMissing) {
     TempDir dir;
     dir.Write("main.qs", "entry E { }\n");
@@ -356,6 +528,46 @@ TEST(ScriptToolTest, OutputFolderIsMadeWhenMissing) {
     EXPECT_EQ(r.nExit, 0) << r.sErr;
     EXPECT_TRUE(Exists(dir / "out/data/Kipo.O"));
     EXPECT_TRUE(Exists(dir / "out/data/Kipo.KWI"));
+}
+
+TEST(ScriptToolTest, ACharacterNamedByAMethodMustBeAmongTheFirst1024Keywords) {
+    // ASCII names sort before the Hangul class names, and "zz" after every "a" entry: the
+    // character's index in the keyword table is the number of entries.
+    auto Source = [](int nEntries) {
+        std::string s = "인물 zz = 0;\n";
+        for (int i = 0; i < nEntries; ++i)
+            s += "entry a" + std::to_string(10000 + i) + " { 무대.인물등장(0, zz); }\n";
+        return s;
+    };
+    TempDir dir;
+    MakeScripts(dir, Source(1023));
+    RUNRESULT r = BuildScripts(dir, Source(1024));
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr.substr(0, r.sErr.find('\n') + 1),
+              dir / "main.qs:2:27: error: the keyword table is too large for '인물등장' to name "
+                    "'zz' (index 1024, at most 1023)\n");
+}
+
+TEST(ScriptToolTest, ErrorsStopAtFifty) {
+    std::string sSource = "entry E {\n";
+    for (int i = 0; i < 60; ++i)
+        sSource += "무대.페이드(9);\n";
+    TempDir dir;
+    RUNRESULT r = BuildScripts(dir, sSource + "}\n");
+    EXPECT_EQ(r.nExit, 1);
+    std::string sWant;
+    for (int nLine = 2; nLine <= 51; ++nLine)
+        sWant += dir / "main.qs:" + std::to_string(nLine) +
+                 ":8: error: value 9 out of range for argument 1 (코드) of '페이드' (0 to 5)\n";
+    EXPECT_EQ(r.sErr, sWant + "too many errors; stopped\n");
+}
+
+TEST(ScriptToolTest, AnOutputFolderThatCannotBeMadeIsNamed) {
+    TempDir dir;
+    dir.Write("main.qs", "entry E { }\n");
+    RUNRESULT r = RunQuill({"script", "build", dir / "main.qs", "-o", dir / "main.qs/data"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, dir / "main.qs/data: error: cannot make the folder\n");
 }
 
 TEST(ScriptToolTest, CommandLineMistakesExitWithTwo) {
