@@ -44,7 +44,7 @@ TEST_P(CorpusTest, EveryFilePassesItsReaderSafely) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, CorpusTest,
                          ::testing::Values("keyword-table", "script-run", "pack", "animation",
-                                           "sprite", "pcx", "color-map"),
+                                           "sprite", "pcx", "color-map", "script-play"),
                          [](const auto& info) {
                              std::string s = info.param;
                              for (auto& c : s)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 int FuzzKeywordTable(const uint8_t* p, size_t n);
 int FuzzScriptRun(const uint8_t* p, size_t n);
@@ -14,6 +15,11 @@ int FuzzAnimation(const uint8_t* p, size_t n);
 int FuzzSprite(const uint8_t* p, size_t n);
 int FuzzPcx(const uint8_t* p, size_t n);
 int FuzzColorMap(const uint8_t* p, size_t n);
+// A whole game run: script commands of all four classes and key changes from the bytes.
+int FuzzScriptPlay(const uint8_t* p, size_t n);
+// Inputs of the script-play target from a data folder's compiled scripts: one a stage, its
+// entries' words put into the target's first stage, the next stage's into the second.
+std::vector<std::string> ScriptPlaySeeds(const std::string& sDataDir);
 
 // The target of a name ("pack", "animation", ...), or null.
 typedef int (*FUZZTARGET)(const uint8_t*, size_t);
