@@ -44,7 +44,9 @@ TEST_P(CorpusTest, EveryFilePassesItsReaderSafely) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, CorpusTest,
                          ::testing::Values("keyword-table", "script-run", "pack", "animation",
-                                           "sprite", "pcx", "color-map", "script-play"),
+                                           "sprite", "pcx", "color-map", "script-play", "compiler",
+                                           "disasm", "manifest", "key-script", "ani-decode", "png",
+                                           "color-list", "font"),
                          [](const auto& info) {
                              std::string s = info.param;
                              for (auto& c : s)

@@ -15,6 +15,11 @@
 #include "shell/winmain.h"
 #include "tools/png.h"
 #include "tools/qs_compiler.h"
+#include "tools/qs_disasm.h"
+#include "tools/manifest.h"
+#include "tools/packformat.h"
+#include "platform/fontfile.h"
+#include "platform/keyscript.h"
 #include "tools/quill.h"
 
 #include <cstdio>
@@ -306,21 +311,6 @@ int FuzzColorMap(const uint8_t* p, size_t n) {
     for (int v : {-1, 0, 128, 255, 300})
         map.Color(v, 255 - v, v / 2);
     return bLoaded;
-}
-
-FUZZTARGET FuzzTargetByName(const std::string& sName) {
-    struct {
-        const char* pszName;
-        FUZZTARGET fn;
-    } const aTargets[] = {
-        {"keyword-table", FuzzKeywordTable}, {"script-run", FuzzScriptRun},   {"pack", FuzzPack},
-        {"animation", FuzzAnimation},        {"sprite", FuzzSprite},          {"pcx", FuzzPcx},
-        {"color-map", FuzzColorMap},         {"script-play", FuzzScriptPlay},
-    };
-    for (const auto& t : aTargets)
-        if (sName == t.pszName)
-            return t.fn;
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -868,4 +858,200 @@ std::vector<std::string> ScriptPlaySeeds(const std::string& sDataDir) {
         seeds.push_back(seed);
     }
     return seeds;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tools' readers and the remaining game readers.
+
+namespace {
+
+// Runs one of quill's commands in this process, its messages kept off the output.
+int Quill(int (*fn)(int, char**), std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& s : args)
+        argv.push_back(&s[0]);
+    argv.push_back(nullptr);
+    fflush(stderr);
+    int nSaved = dup(2);
+    FILE* pNull = fopen("/dev/null", "w");
+    if (pNull) {
+        dup2(fileno(pNull), 2);
+        fclose(pNull);
+    }
+    int nResult = fn(static_cast<int>(args.size()), argv.data());
+    fflush(stderr);
+    if (nSaved >= 0) {
+        dup2(nSaved, 2);
+        close(nSaved);
+    }
+    return nResult;
+}
+
+std::string Text(const uint8_t* p, size_t n) {
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+// A folder of script sources for includes: a chain of 300 files each including the next, a
+// pair including each other, and a file including itself.
+const std::string& IncludeDir() {
+    static const std::string sDir = [] {
+        fs::path d = fs::path(Dir()) / "qs";
+        fs::create_directories(d);
+        for (int i = 0; i < 300; ++i)
+            WriteText(d / ("d" + std::to_string(i) + ".qs"),
+                      i + 1 < 300 ? "include \"d" + std::to_string(i + 1) + ".qs\";\n"
+                                  : std::string("const 깊이 = 300;\n"));
+        WriteText(d / "a.qs", "include \"b.qs\";\nconst 가 = 1;\n");
+        WriteText(d / "b.qs", "include \"a.qs\";\nconst 나 = 가 + 1;\n");
+        WriteText(d / "self.qs", "include \"self.qs\";\nentry Self { }\n");
+        return d.string();
+    }();
+    return sDir;
+}
+
+} // namespace
+
+int FuzzCompiler(const uint8_t* p, size_t n) {
+    const std::string& sDir = IncludeDir();
+    QSOUTPUT out;
+    std::vector<std::string> errors;
+    if (!CompileQs({{sDir + "/main.qs", Text(p, n)}}, out, errors))
+        return 0;
+    // What compiles must read back: the disassembler's source compiles to the same bytes.
+    fs::path d = fs::path(Dir()) / "qs-out";
+    fs::create_directories(d);
+    WriteText(d / "Kipo.O", out.sObject);
+    WriteText(d / "Kipo.KWI", out.sKeywords);
+    std::string sSource, sError;
+    if (!DisassembleQs(d.string(), sSource, sError)) {
+        fprintf(stderr, "disassembly of compiled scripts failed: %s\n", sError.c_str());
+        abort();
+    }
+    QSOUTPUT again;
+    if (!CompileQs({{(d / "back.qs").string(), sSource}}, again, errors) ||
+        again.sObject != out.sObject || again.sKeywords != out.sKeywords) {
+        fprintf(stderr, "the disassembly does not compile back to the same bytes\n");
+        abort();
+    }
+    return 1;
+}
+
+int FuzzDisasm(const uint8_t* p, size_t n) {
+    // The first two bytes give the keyword table's length; the table, then the script file.
+    size_t nKwi = n >= 2 ? std::min<size_t>(p[0] | p[1] << 8, n - 2) : 0;
+    fs::path d = fs::path(Dir()) / "dis";
+    fs::create_directories(d);
+    WriteText(d / "Kipo.KWI", n >= 2 ? Text(p + 2, nKwi) : std::string());
+    WriteText(d / "Kipo.O", n >= 2 ? Text(p + 2 + nKwi, n - 2 - nKwi) : Text(p, n));
+    std::string sSource, sError;
+    return DisassembleQs(d.string(), sSource, sError) ? 1 : 0;
+}
+
+int FuzzManifest(const uint8_t* p, size_t n) {
+    try {
+        ParseManifest(IncludeDir() + "/fuzz.manifest", Text(p, n));
+        return 1;
+    } catch (const PACKERROR&) {
+        return 0;
+    }
+}
+
+int FuzzKeyScript(const uint8_t* p, size_t n) {
+    KEYSCRIPT keys;
+    std::string sError;
+    return ParseKeyScript(Text(p, n), keys, sError) ? 1 : 0;
+}
+
+int FuzzAniDecode(const uint8_t* p, size_t n) {
+    // The first byte picks the decoder: even an animation, odd a hit-box table.
+    if (!n)
+        return 0;
+    if (p[0] % 2 == 0) {
+        PACKANI ani;
+        std::string sError;
+        if (!DecodeAni(p + 1, n - 1, ani, sError))
+            return 0;
+        std::vector<BYTE> again = EncodeAni(ani);
+        PACKANI ani2;
+        if (!DecodeAni(again.data(), again.size(), ani2, sError))
+            abort(); // what was read must encode to bytes that read back
+        return 1;
+    }
+    std::vector<HITBOX> boxes;
+    std::string sError;
+    return DecodeHitTable(p + 1, n - 1, boxes, sError) ? 1 : 0;
+}
+
+int FuzzPng(const uint8_t* p, size_t n) {
+    std::string sPath = Put("Fuzz.png", p, n);
+    PNGPICTURE picture;
+    std::string sError;
+    if (!ReadPng(sPath, picture, sError))
+        return 0;
+    size_t nRow = picture.bIndexed ? picture.nW : 4 * static_cast<size_t>(picture.nW);
+    if (picture.aPixels.size() != nRow * picture.nH)
+        abort(); // a picture read must hold all its pixels
+    return 1;
+}
+
+int FuzzColorList(const uint8_t* p, size_t n) {
+    std::string sPath = Put("colours.txt", p, n);
+    std::string sOut = Dir() + "/colours.RGB";
+    int bBuilt = Quill(QuillRgb, {"rgb", "build", sPath, "-o", sOut}) == 0;
+    if (bBuilt) {
+        CRGBMAP map;
+        if (!map.Load(sOut.c_str()))
+            abort(); // what rgb build writes the game must read
+    }
+    return bBuilt;
+}
+
+int FuzzFont(const uint8_t* p, size_t n) {
+    // The first 8 bytes are the header; the rest of the input is the text drawn. Inputs of 8
+    // bytes or more make a file of the font's size (glyphs from a fixed pattern); shorter ones
+    // are the file as they are.
+    std::vector<uint8_t> file(p, p + std::min<size_t>(n, kFontHeader));
+    if (n >= kFontHeader)
+        for (size_t i = file.size(); i < kFontFileSize; ++i)
+            file.push_back(static_cast<uint8_t>(i * 37 >> 3));
+    static std::string sPath = Dir() + "/Tavu.Fnt";
+    Put("Tavu.Fnt", file.data(), file.size());
+    setenv("QUILLOBAR_FONT", sPath.c_str(), 1);
+    CFONT font;
+    unsetenv("QUILLOBAR_FONT");
+    std::string sText = n > kFontHeader ? Text(p + kFontHeader, n - kFontHeader) : "";
+    CBMP& bmp = Drawing().bmp;
+    font.SetBmp(&bmp);
+    for (int x : {-20, 0, 100, 312})
+        for (int y : {-17, -3, 0, 90, 190, 200})
+            font.PutsOutLine(x, y, sText.c_str(), x & 1);
+    return font.pGlyphs != nullptr;
+}
+
+FUZZTARGET FuzzTargetByName(const std::string& sName) {
+    struct {
+        const char* pszName;
+        FUZZTARGET fn;
+    } const aTargets[] = {
+        {"keyword-table", FuzzKeywordTable},
+        {"script-run", FuzzScriptRun},
+        {"pack", FuzzPack},
+        {"animation", FuzzAnimation},
+        {"sprite", FuzzSprite},
+        {"pcx", FuzzPcx},
+        {"color-map", FuzzColorMap},
+        {"script-play", FuzzScriptPlay},
+        {"compiler", FuzzCompiler},
+        {"disasm", FuzzDisasm},
+        {"manifest", FuzzManifest},
+        {"key-script", FuzzKeyScript},
+        {"ani-decode", FuzzAniDecode},
+        {"png", FuzzPng},
+        {"color-list", FuzzColorList},
+        {"font", FuzzFont},
+    };
+    for (const auto& t : aTargets)
+        if (sName == t.pszName)
+            return t.fn;
+    return nullptr;
 }

@@ -17,6 +17,17 @@ int FuzzPcx(const uint8_t* p, size_t n);
 int FuzzColorMap(const uint8_t* p, size_t n);
 // A whole game run: script commands of all four classes and key changes from the bytes.
 int FuzzScriptPlay(const uint8_t* p, size_t n);
+// The tools' readers: compiler sources (with a folder of include chains and cycles), the
+// disassembler's pair of files, pack manifests, key scripts, the animation and hit-table
+// decoders, PNG pictures, rgb build's colour lists; and the game's font file.
+int FuzzCompiler(const uint8_t* p, size_t n);
+int FuzzDisasm(const uint8_t* p, size_t n);
+int FuzzManifest(const uint8_t* p, size_t n);
+int FuzzKeyScript(const uint8_t* p, size_t n);
+int FuzzAniDecode(const uint8_t* p, size_t n);
+int FuzzPng(const uint8_t* p, size_t n);
+int FuzzColorList(const uint8_t* p, size_t n);
+int FuzzFont(const uint8_t* p, size_t n);
 // Inputs of the script-play target from a data folder's compiled scripts: one a stage, its
 // entries' words put into the target's first stage, the next stage's into the second.
 std::vector<std::string> ScriptPlaySeeds(const std::string& sDataDir);

@@ -1,0 +1,2 @@
+const A = B;
+const B = A;

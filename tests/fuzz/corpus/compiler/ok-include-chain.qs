@@ -1,0 +1,2 @@
+include "d0.qs";
+entry E { 적[0].HpMax = 깊이; }

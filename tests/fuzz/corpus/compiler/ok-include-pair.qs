@@ -1,0 +1,3 @@
+include "a.qs";
+include "b.qs";
+entry E { 적[1].HpMax = 나; }

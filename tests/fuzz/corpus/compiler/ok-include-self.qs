@@ -1,0 +1,2 @@
+include "self.qs";
+include "self.qs";
