@@ -5,8 +5,9 @@
 # build/data). Every file is made empty, cut in half, flipped at four bytes (the first, a third,
 # two thirds, the last) and replaced by as many seeded random bytes; each variant is played
 # through the title into stage 1 for FRAMES worked frames (default 3000), with the hero moving
-# and swinging. An outcome is "play" (the run went on to the frame limit), "message, end" (the
-# game showed its own message box and ended with exit code 0), or a fault: "SANITIZER", "CRASH
+# and swinging. An outcome is "play" (no message, the run went on to the frame limit), "message,
+# play on" (the game showed its own message box and played on to the limit), "message, end" (it
+# showed its message box and ended by itself with exit code 0), or a fault: "SANITIZER", "CRASH
 # (code)" or "HANG". Exit status 1 when any variant ends in a fault.
 set -euo pipefail
 headless=$(realpath "$1")
@@ -76,10 +77,12 @@ while read -r f; do
       outcome="HANG"
     elif [ $code -ne 0 ]; then
       outcome="CRASH ($code)"
-    elif grep -q '"messagebox"' "$work/events.json"; then
-      outcome="message, end"
-    else
+    elif ! grep -q '"messagebox"' "$work/events.json"; then
       outcome="play"
+    elif grep -q "\"frame\":$frames,\"event\":\"exit\"" "$work/events.json"; then
+      outcome="message, play on"
+    else
+      outcome="message, end"
     fi
     case "$outcome" in SANITIZER|HANG|CRASH*) status=1 ;; esac
     row="$row $outcome |"
