@@ -1,26 +1,28 @@
 #!/usr/bin/env bash
 # Plays a data folder for a long time with random keys and watches memory and descriptors:
-# tests/fuzz/soak.sh HEADLESS DATA SEEDS FRAMES
-# HEADLESS is a quillobar-headless built with the sanitizers (LeakSanitizer on), DATA a built
-# data folder. Each of SEEDS runs (seeds 1, 2, ...) plays FRAMES worked frames: Return through
-# the logo and title, then a random key change every 1 to 40 frames (arrows, swing, missile,
-# guard, specials; Escape left out, so play goes on until the game itself ends it). Every half
-# second the run's resident memory and open descriptors are sampled. One line a run: seed,
-# frames worked, exit code, sanitizer report or not, the first and the greatest memory sample
-# after the first 10 seconds, the least and greatest number of descriptors. Exit status 1 when a
-# run ends in a fault.
+# tests/fuzz/soak.sh HEADLESS DATA SEEDS FRAMES [FIRST]
+# HEADLESS is a quillobar-headless built with the sanitizers (LeakSanitizer on; AddressSanitizer's
+# quarantine of freed memory kept at 16 MB, so the samples show the game's own memory), DATA a
+# built data folder. Each of SEEDS runs (seeds FIRST, FIRST + 1, ...; FIRST defaults to 1) plays
+# up to FRAMES worked frames: Return through the logo and title, then a random key change every 1
+# to 40 frames (arrows, swing, missile, guard, specials; Escape left out, so play goes on until
+# the game itself ends it). Every half second the run's resident memory and open descriptors are
+# sampled. One line a run: seed, frames worked, exit code, sanitizer report or not, the first
+# memory sample after 10 seconds and the greatest, the least and greatest number of descriptors.
+# Exit status 1 when a run ends in a fault.
 set -euo pipefail
 headless=$(realpath "$1")
 data=$(realpath "$2")
 seeds=$3
 frames=$4
+first_seed=${5:-1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99:quarantine_size_mb=16
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=99
 status=0
 printf '%-5s %-8s %-5s %-10s %-12s %-12s %s\n' seed frames exit sanitizer "rss-first" "rss-peak" "fds"
-for seed in $(seq 1 "$seeds"); do
+for seed in $(seq "$first_seed" $((first_seed + seeds - 1))); do
   python3 - "$seed" "$frames" > "$work/keys.txt" <<'PY'
 import random, sys
 seed, frames = int(sys.argv[1]), int(sys.argv[2])
