@@ -11,6 +11,8 @@ namespace {
 
 // Largest side accepted, so a corrupt header cannot ask for gigabytes.
 constexpr png_uint_32 kMaxSide = 16384;
+// The longest chunk besides the picture data that is read (text, profiles and the like).
+constexpr png_alloc_size_t kMaxChunk = 8u << 20;
 
 struct READERROR {
     std::string sMessage;
@@ -26,7 +28,12 @@ void OnReadError(png_structp png, png_const_charp pszMessage) {
     png_longjmp(png, 1);
 }
 
-void OnReadWarning(png_structp, png_const_charp) {}
+// Warnings are passed over, but for a chunk longer than the limit: libpng only warns and then
+// takes the memory all the same, so that one ends the reading.
+void OnReadWarning(png_structp png, png_const_charp pszMessage) {
+    if (pszMessage && strstr(pszMessage, "chunk data is too large"))
+        OnReadError(png, pszMessage);
+}
 
 struct FILECLOSER {
     void operator()(FILE* f) const { fclose(f); }
@@ -134,6 +141,9 @@ bool ReadPng(const std::string& sPath, PNGPICTURE& picture, std::string& sError)
     }
     png_init_io(png, file.get());
     png_set_sig_bytes(png, 8);
+    // A chunk other than the picture data is refused by its length before memory is taken for
+    // it, so a small file cannot ask for gigabytes.
+    png_set_chunk_malloc_max(png, kMaxChunk);
     std::vector<png_bytep> aRows;
     bool bOk = ReadRows(png, info, picture, aRows, error);
     png_destroy_read_struct(&png, &info, nullptr);
