@@ -728,10 +728,6 @@ int FuzzScriptPlay(const uint8_t* p, size_t n) {
     headless::Reset(1000 + static_cast<DWORD>(n));
     headless::SetInput(keys);
     headless::SetFrameLimit(nFrames);
-    // Each input plays as a fresh program would. The status display's enemy pointers outlive a
-    // game object today (a known fault being mended with CGAME::Close); start them empty.
-    pHudEnemy = pHudKilled = nullptr;
-    nHudTime = 0;
     int nExit = WinMain(nullptr, nullptr, "", 1);
     int nWorked = headless::WorkedFrames();
     static int nRun = 0;
