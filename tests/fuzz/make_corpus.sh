@@ -115,7 +115,7 @@ done
 cat content/data/scripts/*.qs > "$out/compiler/ok-demo.qs"
 cp tests/data/stage/stage.qs "$out/compiler/ok-stage.qs"
 cp tests/data/minimal/game.qs "$out/compiler/ok-minimal.qs"
-printf 'include "d0.qs";\nentry E { 적[0].HpMax = 깊이; }\n' > "$out/compiler/ok-include-chain.qs"
+printf 'include "d0.qs";\nentry E { 적[0].HpMax = 깊이; }\n' > "$out/compiler/include-chain-300.qs"
 printf 'include "a.qs";\ninclude "b.qs";\nentry E { 적[1].HpMax = 나; }\n' > "$out/compiler/ok-include-pair.qs"
 printf 'include "self.qs";\ninclude "self.qs";\n' > "$out/compiler/ok-include-self.qs"
 printf 'include "none.qs";\n' > "$out/compiler/bad-include-missing.qs"
