@@ -6,7 +6,7 @@
     박쥐.그림("Bat.Tdp", "BatAni.Tdp");
     박쥐.이름 = "박쥐";
     박쥐.최대체력 = 40;
-    박쥐.공격력 = 4;
+    박쥐.공격력 = 20;
     박쥐.방어력 = 0;
     박쥐.보상 = 10;
     박쥐.피격애니 = 박쥐피격;
@@ -26,42 +26,52 @@
     박쥐.속도(30);
     박쥐.돌진(1);
 
-    // The fire spirit: it takes its place, breathes aimed fire and needles three times, then
-    // rises out of sight; its leaving (or its fall once defeated) ends the stage.
+    // The fire spirit: it takes its place and fights in two phases that it switches between
+    // for as long as it stands: aimed fire while it rises and sinks, then rings of needles and a
+    // swoop at the hero. Its fall, once defeated, ends the stage.
     불정령.생성();
     불정령.그림("Boss.Tdp", "BossAni.Tdp");
     불정령.이름 = "불정령";
-    불정령.최대체력 = 900;
-    불정령.공격력 = 6;
-    불정령.방어력 = 2;
-    불정령.보상 = 50;
+    불정령.최대체력 = 600;
+    불정령.공격력 = 40;
+    불정령.방어력 = 3;
+    불정령.보상 = 5;
     불정령.보스();
     불정령.발사애니 = 불정령발사;
     불정령.피격애니 = 불정령피격;
     불정령.죽음애니 = 불정령죽음;
     불정령.중심(-12, 4);
-    불정령.탄종류(0, 큰탄, 3, 25);
+    불정령.탄종류(0, 큰탄, 3, 35);
     불정령.탄종류(1, 바늘, 0, 35);
+    불정령.탄종류(2, 작은탄, 5, 40);
     불정령.이동목록(0);
     불정령.속도(15);
     불정령.목표(250, 90, 4);
-    불정령.발사(0, 1, 50);
-    불정령.대기(40);
-    불정령.이동(8, 30);
-    불정령.발사(1, 1, 50);
-    불정령.대기(40);
-    불정령.이동(2, 60);
-    불정령.발사(0, 1, 50);
-    불정령.대기(40);
-    불정령.이동(8, 30);
-    불정령.발사(1, 1, 50);
-    불정령.대기(60);
-    불정령.발사(0, 1, 50);
-    불정령.대기(40);
     불정령.목록전환(1);
+    // Phase one: aimed fire from its place.
     불정령.이동목록(1);
+    불정령.속도(15);
+    불정령.목표(250, 90, 6);
+    불정령.발사(0, 1, 100);
+    불정령.이동(8, 30);
+    불정령.발사(2, 1, 100);
+    불정령.이동(2, 60);
+    불정령.발사(0, 1, 100);
+    불정령.이동(8, 30);
+    불정령.목록전환(2);
+    // Phase two: rings of needles, then a swoop across the field and back.
+    불정령.이동목록(2);
+    불정령.속도(15);
+    불정령.목표(240, 60, 6);
+    불정령.발사(1, 1, 100);
+    불정령.대기(30);
+    불정령.발사(1, 1, 100);
+    불정령.속도(30);
+    불정령.돌진(0);
     불정령.속도(20);
-    불정령.이동(8, 0);
+    불정령.목표(250, 120, 6);
+    불정령.발사(1, 1, 100);
+    불정령.목록전환(1);
 }
 
 항목 달빛봉우리.시작 {
@@ -125,6 +135,11 @@
 
 항목 달빛봉우리.20 {
     불정령.출현(오른쪽, 90, 1, 0, 0);
+}
+
+// A way out that needs no picture: should the spirit never come, the night still ends.
+항목 달빛봉우리.300 {
+    무대.스테이지끝(끝단계);
 }
 
 // The last stage: the night fades out with the music and the game ends.
