@@ -179,6 +179,7 @@
 // The slime king: the stage ends when it falls, defeated.
 항목 푸른숲.33 {
     슬라임왕.출현(오른쪽, 90, 1, 0, 0);
+    무대.음악("Boss.Mid");
 }
 
 // A way out that needs no picture: should the king never come, the forest is left behind.

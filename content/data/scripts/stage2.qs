@@ -98,6 +98,20 @@
     무대.탄그림("Common.Tdp", "CommonAni.Tdp");
     무대.음악("Stage2.Mid");
     무대.페이드(5);
+
+    // On the shore: the spirit warns of the bat king while the first waves come in.
+    대화.얼굴팩("Faces.Tdp");
+    대화.시작();
+    대화.글자속도(3);
+    대화.얼굴(정령얼굴);
+    대화.말("바닷바람에 박쥐 떼가");
+    대화.말("몰려온다. 조심하라!");
+    대화.퇴장();
+    대화.얼굴(잔벨얼굴);
+    대화.말("박쥐왕을 쓰러뜨리면");
+    대화.말("길이 열리겠지.");
+    대화.퇴장();
+    대화.재생();
 }
 
 항목 노을해안.반복 {
@@ -149,6 +163,7 @@
 // The bat king: the stage ends when it falls, defeated.
 항목 노을해안.33 {
     박쥐왕.출현(오른쪽, 90, 1, 0, 0);
+    무대.음악("Boss.Mid");
 }
 
 // A way out that needs no picture: should the king never come, the coast is left behind.

@@ -95,6 +95,20 @@
     무대.탄그림("Common.Tdp", "CommonAni.Tdp");
     무대.음악("Stage3.Mid");
     무대.페이드(5);
+
+    // Among the peaks: the last climb, and the fire spirit waiting at the top.
+    대화.얼굴팩("Faces.Tdp");
+    대화.시작();
+    대화.글자속도(3);
+    대화.얼굴(잔벨얼굴);
+    대화.말("봉우리 위에서");
+    대화.말("불의 기운이 느껴진다.");
+    대화.퇴장();
+    대화.얼굴(정령얼굴);
+    대화.말("불정령이 검을 노린다.");
+    대화.말("끝까지 물러서지 마라.");
+    대화.퇴장();
+    대화.재생();
 }
 
 항목 달빛봉우리.반복 {
@@ -135,6 +149,7 @@
 
 항목 달빛봉우리.20 {
     불정령.출현(오른쪽, 90, 1, 0, 0);
+    무대.음악("Boss.Mid");
 }
 
 // A way out that needs no picture: should the spirit never come, the night still ends.
@@ -142,12 +157,35 @@
     무대.스테이지끝(끝단계);
 }
 
-// The last stage: the night fades out with the music and the game ends.
+// The ending, once the spirit has fallen: the sword back in its stone by moonlight, the last
+// words, the credits, then the night fades out with the music and the game ends.
 항목 달빛봉우리.끝0 {
-    무대.페이드(4);
-    무대.음악(".");
-}
-
-항목 달빛봉우리.끝2 {
-    무대.스테이지끝(게임끝);
+    대화.얼굴팩("Faces.Tdp");
+    대화.장면팩("Scenes.Tdp");
+    대화.시작();
+    대화.글자속도(3);
+    대화.얼굴(정령얼굴);
+    대화.말("불정령이 쓰러졌다.");
+    대화.말("숲과 바다와 봉우리에");
+    대화.말("다시 평화가 왔다.");
+    대화.퇴장();
+    대화.얼굴(잔벨얼굴);
+    대화.말("이 검은 이제");
+    대화.말("제자리로 돌려보내자.");
+    대화.퇴장();
+    대화.음악("End.Mid");
+    대화.장면(빈터);
+    대화.말("검은 다시 돌 속에서");
+    대화.말("달빛 아래 잠들었다.");
+    대화.말("- 끝 -");
+    대화.말("퀼로바 프로젝트");
+    대화.말("그림 음악 글 스크립트");
+    대화.말("퀼로바의 생성기들");
+    대화.말("글꼴: GNU Unifont");
+    대화.말("엔진: 퀼로바");
+    대화.말("함께해 주어 고맙습니다.");
+    대화.페이드(4);
+    대화.음악(".");
+    대화.스테이지끝(게임끝);
+    대화.재생();
 }
