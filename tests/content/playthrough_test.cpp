@@ -73,20 +73,19 @@ struct PLAYTHROUGH {
 PLAYTHROUGH Play(const TempDir& dir, const std::string& sKeys, const std::string& sProfile,
                  long nFrames, const std::string& sData = kData) {
     PLAYTHROUGH run;
-    run.result = RunProgram(QUILL_HEADLESS_BIN,
-                            {"--data", sData, "--profile", sProfile, "--input", sKeys,
-                             "--frames", std::to_string(nFrames), "--state", dir / "s.json",
-                             "--events", dir / "e.json"});
+    run.result =
+        RunProgram(QUILL_HEADLESS_BIN, {"--data", sData, "--profile", sProfile, "--input", sKeys,
+                                        "--frames", std::to_string(nFrames), "--state",
+                                        dir / "s.json", "--events", dir / "e.json"});
     for (const auto& s : ReadLines(dir / "s.json")) {
         bool bHero = s.find("\"hero\":{") != std::string::npos;
         size_t nHero = s.find("\"hero\":{");
         std::string sHero = bHero ? s.substr(nHero, s.find('}', nHero) - nHero + 1) : "";
-        run.frames.push_back({Number(s, "frame"), Number(s, "bPlay"), Number(s, "bScreen"),
-                              Number(s, "bStageEnd"), Number(s, "nStageNo"), Number(s, "nWave"),
-                              Number(s, "bScene"), Number(s, "nDlgPos"), Number(s, "bShake"),
-                              Number(s, "paletteHash"), Text(s, "stage"), bHero,
-                              bHero ? Number(sHero, "nHp") : 0, bHero ? Number(sHero, "bDying") : 0,
-                              Enemies(s)});
+        run.frames.push_back(
+            {Number(s, "frame"), Number(s, "bPlay"), Number(s, "bScreen"), Number(s, "bStageEnd"),
+             Number(s, "nStageNo"), Number(s, "nWave"), Number(s, "bScene"), Number(s, "nDlgPos"),
+             Number(s, "bShake"), Number(s, "paletteHash"), Text(s, "stage"), bHero,
+             bHero ? Number(sHero, "nHp") : 0, bHero ? Number(sHero, "bDying") : 0, Enemies(s)});
     }
     for (const auto& e : ReadLines(dir / "e.json")) {
         std::string sEvent = Text(e, "event");

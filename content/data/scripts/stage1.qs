@@ -183,7 +183,7 @@
 }
 
 // A way out that needs no picture: should the king never come, the forest is left behind.
-항목 푸른숲.300 {
+항목 푸른숲.150 {
     무대.스테이지끝(끝단계);
 }
 

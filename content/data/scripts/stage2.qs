@@ -167,7 +167,7 @@
 }
 
 // A way out that needs no picture: should the king never come, the coast is left behind.
-항목 노을해안.300 {
+항목 노을해안.150 {
     무대.스테이지끝(끝단계);
 }
 

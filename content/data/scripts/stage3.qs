@@ -153,7 +153,7 @@
 }
 
 // A way out that needs no picture: should the spirit never come, the night still ends.
-항목 달빛봉우리.300 {
+항목 달빛봉우리.150 {
     무대.스테이지끝(끝단계);
 }
 
