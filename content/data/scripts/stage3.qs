@@ -26,6 +26,37 @@
     박쥐.속도(30);
     박쥐.돌진(1);
 
+    // Snow bats hunt: after a stretch of flight each draws one of three ways on: on across the
+    // field, a chase to the hero ending in four aimed bullets, or a random wait and then a
+    // spray of seven before it dives away.
+    눈박쥐.생성();
+    눈박쥐.그림("Bat.Tdp", "BatAni.Tdp");
+    눈박쥐.이름 = "눈박쥐";
+    눈박쥐.최대체력 = 30;
+    눈박쥐.공격력 = 18;
+    눈박쥐.방어력 = 1;
+    눈박쥐.보상 = 12;
+    눈박쥐.발사애니 = 0;
+    눈박쥐.피격애니 = 박쥐피격;
+    눈박쥐.죽음애니 = 박쥐죽음;
+    눈박쥐.탄종류(0, 작은탄, 4, 30);
+    눈박쥐.탄종류(1, 작은탄, 6, 25);
+    눈박쥐.이동목록(0);
+    눈박쥐.속도(16);
+    눈박쥐.이동(4, 40);
+    눈박쥐.목록전환(1003);
+    눈박쥐.이동목록(1);
+    눈박쥐.속도(12);
+    눈박쥐.추적(60, 0);
+    눈박쥐.발사(0, 1, 100);
+    눈박쥐.속도(30);
+    눈박쥐.이동(9, 0);
+    눈박쥐.이동목록(2);
+    눈박쥐.대기(1040);
+    눈박쥐.발사(1, 1, 100);
+    눈박쥐.속도(24);
+    눈박쥐.이동(1, 0);
+
     // The fire spirit: it takes its place and fights in two phases that it switches between
     // for as long as it stands: aimed fire while it rises and sinks, then rings of needles and a
     // swoop at the hero. Its fall, once defeated, ends the stage.
@@ -150,6 +181,14 @@
 항목 달빛봉우리.20 {
     불정령.출현(오른쪽, 90, 1, 0, 0);
     무대.음악("Boss.Mid");
+}
+
+항목 달빛봉우리.23 {
+    눈박쥐.출현(오른쪽, 아무높이, 3, 30, 0);
+}
+
+항목 달빛봉우리.29 {
+    눈박쥐.출현(오른쪽, 아무높이, 3, 30, 0);
 }
 
 // A way out that needs no picture: should the spirit never come, the night still ends.

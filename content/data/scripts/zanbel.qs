@@ -40,6 +40,7 @@
 적 불정령 = 2;
 적 슬라임왕 = 3;   // stage 1's boss, in the slime's pictures
 적 박쥐왕 = 4;     // stage 2's boss, in the bat's pictures
+적 눈박쥐 = 5;     // stage 3's hunting bats
 
 // The enemies' animations: 0 is their idle and moving pose in every pack.
 상수 박쥐피격 = 1;
