@@ -16,12 +16,12 @@ trap 'rm -rf "$tmp"' EXIT
 
 # name:frame pairs of the winning play
 shots="logo:150 title:400 scene:800 dialogue:1050 stage1:2500 boss1:4000 tally:6100
-dialogue2:6300 stage2:7500 boss2:9000 stage3:14000 boss3:15000 ending:16100 scene3:16450 credits:16800"
+dialogue2:6300 stage2:7500 boss2:9000 stage3:14000 boss3:15000 ending:16150 scene3:16550 credits:16650"
 
 for profile in 640 320; do
     mkdir -p "$tmp/$profile"
     "$runner" --data "$build/data" --profile "$profile" --input "$keys/win.keys" \
-        --frames 16850 --shots "$tmp/$profile" --shot-every 50
+        --frames 16700 --shots "$tmp/$profile" --shot-every 50
     for pair in $shots; do
         name=${pair%%:*}
         frame=$(printf '%06d' "${pair##*:}")
