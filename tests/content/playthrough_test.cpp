@@ -288,7 +288,7 @@ class Losing : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Losing, AHeroWhoDoesNothingAfterTheTitleFallsInTheFirstStage) {
     TempDir dir;
-    PLAYTHROUGH run = Play(dir, kKeys + "/idle.keys", GetParam(), 5000);
+    PLAYTHROUGH run = Play(dir, kKeys + "/idle.keys", GetParam(), 4200);
     ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
     EXPECT_TRUE(run.troubles.empty()) << run.troubles.front();
     long nOver = GameOver(run);
@@ -343,10 +343,10 @@ TEST_P(OneDirection, LosesByTheSecondStage) {
     std::string sKeys = dir / "keys.txt";
     std::string s = "100 +DIK_RETURN\n110 -DIK_RETURN\n400 +DIK_RETURN\n410 -DIK_RETURN\n";
     s += "420 +" + std::string(GetParam()) + "\n";
-    for (int n = 420; n < 9000; n += 8)
+    for (int n = 420; n < 8000; n += 8)
         s += std::to_string(n) + " +DIK_SPACE\n" + std::to_string(n + 4) + " -DIK_SPACE\n";
     dir.Write("keys.txt", s);
-    PLAYTHROUGH run = Play(dir, sKeys, "640", 9000);
+    PLAYTHROUGH run = Play(dir, sKeys, "640", 8000);
     ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
     long nOver = GameOver(run);
     ASSERT_GT(nOver, 0) << "holding " << GetParam() << " cleared the second stage";
@@ -392,7 +392,7 @@ TEST(PlaythroughFailure, AStageWhoseBossCannotBeLoadedStillEnds) {
     std::string sData = dir / "data";
     fs::copy(kData, sData, fs::copy_options::recursive);
     ASSERT_TRUE(fs::remove(sData + "/Slime.Tdp"));
-    PLAYTHROUGH run = Play(dir, kKeys + "/win.keys", "640", 11500, sData);
+    PLAYTHROUGH run = Play(dir, kKeys + "/win.keys", "640", 10600, sData);
     ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
     long nEnd = -1;
     for (const auto& f : run.frames)
