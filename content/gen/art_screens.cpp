@@ -207,7 +207,9 @@ void PaintTitle(const std::string& sOut, const UNIFONT& font) {
     SavePng(sOut + "/Title.Plt.png", c, pal);
 
     // The menu, one picture per highlighted item; drawn at (5, 155) over the title.
-    const char* apszItem[4] = {"새 게임", "이야기", "연습", "끝내기"};
+    // The first three items all start the game from its beginning, and say so; Up and Down walk
+    // them in reading order.
+    const char* apszItem[4] = {"새 게임", "처음부터", "다시 시작", "끝내기"};
     for (int nSel = 0; nSel < 4; ++nSel) {
         CANVAS m(310, 42);
         for (int j = 0; j < 42; ++j)

@@ -335,6 +335,54 @@ SONG GameOver() {
     return s;
 }
 
+// The bosses: strings and brass driving in E minor over pounding drums.
+SONG Boss() {
+    SONG s;
+    s.nBpm = 150;
+    auto chords = Chords("Em:16 C:16 D:16 B:16 Em:16 C:16 Am:16 B:16");
+    s.nLength = End(chords);
+    TRACK lead = NewTrack("Brass lead", 0, GM_BRASS, 104, 64);
+    Melody(lead,
+           "E5:2 E5:2 G5:2 E5:2 B5:4 A5:4 | G5:2 E5:2 C5:4 E5:8 | "
+           "F#5:2 F#5:2 A5:2 F#5:2 D6:4 C6:4 | B5:4 A5:2 G5:2 F#5:8 | "
+           "E5:2 G5:2 B5:2 E6:2 D6:4 B5:4 | C6:2 B5:2 A5:2 G5:2 E5:8 | "
+           "A5:2 C6:2 E6:2 C6:2 A5:4 E5:4 | D#5:4 F#5:4 B5:8 |",
+           96, 16, s.nLength);
+    TRACK strings = NewTrack("Strings", 1, GM_STRINGS, 86, 40);
+    Arpeggio(strings, chords, 3, {0, 1, 2, 1, 0, 1, 2, 3}, 2, 64);
+    TRACK bass = NewTrack("Bass", 2, GM_FINGER_BASS, 100, 64);
+    Bass(bass, chords, 2, {{0, 2}, {0, 2}, {2, 2}, {0, 2}, {0, 2}, {3, 2}, {2, 2}, {0, 2}}, 86);
+    TRACK drums = NewTrack("Drums", 9, 0, 84, 64);
+    int nBars = s.nLength / (16 * kTicksPerStep);
+    Drums(drums, 16, 0, nBars, DRUM_KICK, "x...x...x...x.x.", 90);
+    Drums(drums, 16, 0, nBars, DRUM_SNARE, "....x.......x...", 80);
+    Drums(drums, 16, 0, nBars, DRUM_HAT, "x.x.x.x.x.x.x.x.", 56);
+    Drums(drums, 16, 0, 1, DRUM_CRASH, "x...............", 84);
+    s.aTrack = {lead, strings, bass, drums};
+    return s;
+}
+
+// The ending: a quiet oboe over harp and strings, C major, for the last words and the credits.
+SONG Ending() {
+    SONG s;
+    s.nBpm = 80;
+    auto chords = Chords("C:16 G:16 Am:16 F:16 C:16 F:16 G:16 C:16");
+    s.nLength = End(chords);
+    TRACK oboe = NewTrack("Oboe", 0, GM_OBOE, 100, 64);
+    Melody(oboe,
+           "E5:4 G5:4 C6:8 | B5:4 G5:4 D5:8 | C5:4 E5:4 A5:6 G5:2 | F5:8 A4:8 | "
+           "G4:4 C5:4 E5:8 | F5:4 A5:4 C6:6 A5:2 | G5:4 F5:4 D5:8 | C5:12 r:4 |",
+           84, 16, s.nLength);
+    TRACK harp = NewTrack("Harp", 1, GM_HARP, 86, 90);
+    Arpeggio(harp, chords, 4, {0, 1, 2, 3, 4, 3, 2, 1}, 2, 56);
+    TRACK strings = NewTrack("Strings", 2, GM_SLOW_STRINGS, 78, 40);
+    Pad(strings, chords, 3, 50);
+    TRACK bass = NewTrack("Contrabass", 3, GM_CONTRABASS, 84, 64);
+    Bass(bass, chords, 2, {{0, 16}}, 60);
+    s.aTrack = {oboe, harp, strings, bass};
+    return s;
+}
+
 } // namespace
 
 } // namespace demo
@@ -353,6 +401,8 @@ int main(int argc, char** argv) {
         demo::SaveMidi(sOut + "/Stage3.Mid", demo::Peaks());
         demo::SaveMidi(sOut + "/Clear.Mid", demo::Clear());
         demo::SaveMidi(sOut + "/GameOver.Mid", demo::GameOver());
+        demo::SaveMidi(sOut + "/Boss.Mid", demo::Boss());
+        demo::SaveMidi(sOut + "/End.Mid", demo::Ending());
     } catch (const std::exception& e) {
         fprintf(stderr, "demo_music: error: %s\n", e.what());
         return 1;

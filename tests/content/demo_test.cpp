@@ -287,8 +287,8 @@ TEST(DemoHero, StandsWhereTheStagePutsHimAndWalksWithTheArrowKeys) {
     EXPECT_EQ(At(1364).nHeroX - At(1359).nHeroX, -5 * 3) << "back to the left";
 }
 
-// Waves come every 61 play frames; the first two stages ask for their end in wave 35, the last
-// ends when its boss leaves, and the end-phase waves 0, 1, 2 follow at the same pace.
+// Waves come every 61 play frames; each stage ends when its boss, beaten, falls out of its
+// bounds, and the end-phase waves 0, 1, 2 follow at the same pace.
 constexpr long kWaveFrames = 61;
 
 TEST(DemoDialogue, TheOpeningSceneFreezesPlayAndReturnCutsItShort) {
@@ -329,24 +329,36 @@ TEST(DemoDialogue, TheOpeningSceneFreezesPlayAndReturnCutsItShort) {
     EXPECT_TRUE(bStopped);
 }
 
-TEST(DemoStages, TheFirstStageEndsAfterItsLastWaveAndOpensTheTally) {
+// The winning key script of the playthrough tests, past its start keys.
+std::string WinningKeys() {
+    return ReadFile(QUILL_SOURCE_DIR "/tests/data/demo/win.keys");
+}
+
+TEST(DemoStages, TheFirstStageEndsWhenItsBossFallsAndOpensTheTally) {
     TempDir dir;
-    DEMORUN run = RunDemo(dir, 3600, "640");
+    DEMORUN run = RunDemo(dir, 6200, "640", {}, 1, kData, WinningKeys());
     ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
     EXPECT_FALSE(Troubled(run));
-    long nPlay = FirstPlayFrame(run), nEndPhase = -1, nTally = -1;
+    long nPlay = FirstPlayFrame(run), nEndPhase = -1, nTally = -1, nBoss = -1, nBossLast = -1;
     for (const auto& f : run.frames) {
         if (nEndPhase < 0 && f.bStageEnd == 2)
             nEndPhase = f.nFrame;
         if (nTally < 0 && f.bScreen == 4)
             nTally = f.nFrame;
+        if (f.bPlay && std::count(f.enemyDefs.begin(), f.enemyDefs.end(), 3) > 0) {
+            if (nBoss < 0)
+                nBoss = f.nFrame;
+            nBossLast = f.nFrame;
+        }
     }
     ASSERT_GT(nPlay, 0);
-    ASSERT_GT(nEndPhase, 0) << "the stage never asked for its end";
-    // The opening scene's frozen frames count no waves.
-    long nFrozen = SceneFrames(run, nEndPhase);
+    ASSERT_GT(nBoss, 0) << "the slime king never came";
+    // The opening scene's frozen frames count no waves; the king comes in wave 33.
+    long nFrozen = SceneFrames(run, nBoss);
     EXPECT_GT(nFrozen, 200) << "the opening scene";
-    EXPECT_NEAR(nEndPhase - nPlay - nFrozen, 36 * kWaveFrames, 2);
+    EXPECT_NEAR(nBoss - nPlay - nFrozen, 34 * kWaveFrames, 2);
+    ASSERT_GT(nEndPhase, 0) << "the stage never came to its end";
+    EXPECT_EQ(nEndPhase, nBossLast + 1) << "the king's fall ends the stage";
     ASSERT_GT(nTally, 0) << "the tally never opened";
     EXPECT_NEAR(nTally - nEndPhase, 2 * kWaveFrames, 2) << "the second end-phase wave opens it";
     EXPECT_EQ(run.frames[nTally - 1].bStageEnd, 10);
@@ -384,7 +396,9 @@ TEST(DemoEnemies, TheFirstStageSendsBatsAndThenSlimesInItsWaves) {
     }
 }
 
-TEST(DemoStages, TheLastStageShakesFadesOutWithItsMusicAndEndsTheGame) {
+// The last stage alone, with a hero who does nothing: it shakes in wave 14, sends the fire spirit
+// in wave 20, and the spirit keeps the field until the hero has fallen.
+TEST(DemoStages, TheLastStageShakesAndItsBossStaysUntilTheIdleHeroFalls) {
     // The demo's own sources with the stage list cut down to the last stage.
     TempDir dir;
     std::string sSrc = dir / "src";
@@ -405,43 +419,35 @@ TEST(DemoStages, TheLastStageShakesFadesOutWithItsMusicAndEndsTheGame) {
     RUNRESULT r = RunQuill({"data", "build", sSrc, dir / "data"});
     ASSERT_EQ(r.nExit, 0) << r.sErr;
 
-    DEMORUN run = RunDemo(dir, 4000, "640", {}, 1, dir / "data");
+    DEMORUN run = RunDemo(dir, 6000, "640", {}, 1, dir / "data");
     ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
     EXPECT_FALSE(Troubled(run));
     ASSERT_FALSE(run.frames.empty());
-    ASSERT_LT(run.frames.size(), 4000u) << "the game did not end";
-    const FRAME& last = run.frames.back();
-    EXPECT_EQ(last.bStageEnd, 20);
-    EXPECT_EQ(last.sStage, "달빛봉우리");
-    EXPECT_EQ(Songs(run),
-              (std::vector<std::string>{"play Open.Mid", "play Stage3.Mid", "stop Stage3.Mid"}));
-    long nPlay = FirstPlayFrame(run), nShake = -1;
-    for (const auto& f : run.frames)
+    long nPlay = FirstPlayFrame(run), nShake = -1, nOver = -1;
+    for (const auto& f : run.frames) {
         if (nShake < 0 && f.bShake > 0)
             nShake = f.nFrame;
+        if (nOver < 0 && nPlay > 0 && f.nFrame > nPlay && !f.bPlay && f.bScreen == 3)
+            nOver = f.nFrame;
+    }
     ASSERT_GT(nShake, 0) << "the rumble never came";
     EXPECT_NEAR(nShake - nPlay, 15 * kWaveFrames, 2) << "in wave 14";
-    // The fire spirit (definition 2) comes in wave 20 and stays till it rises out of its
-    // bounds; the frame after it is gone, the end phase has begun.
-    long nBossFirst = -1, nBossLast = -1, nEndPhase = -1;
+    long nBossFirst = -1, nBossLast = -1;
     for (const auto& f : run.frames) {
-        bool bBoss = std::count(f.enemyDefs.begin(), f.enemyDefs.end(), 2) > 0;
         EXPECT_LE(std::count(f.enemyDefs.begin(), f.enemyDefs.end(), 2), 1) << f.nFrame;
-        if (bBoss && nBossFirst < 0)
+        EXPECT_EQ(f.bStageEnd, 0) << "frame " << f.nFrame;
+        if (!f.bPlay || std::count(f.enemyDefs.begin(), f.enemyDefs.end(), 2) == 0)
+            continue;
+        if (nBossFirst < 0)
             nBossFirst = f.nFrame;
-        if (bBoss)
-            nBossLast = f.nFrame;
-        if (nEndPhase < 0 && f.bStageEnd != 0)
-            nEndPhase = f.nFrame;
+        nBossLast = f.nFrame;
     }
     ASSERT_GT(nBossFirst, 0) << "the boss never came";
     EXPECT_NEAR(nBossFirst - nPlay, 21 * kWaveFrames, 2) << "in wave 20";
-    EXPECT_GT(nBossLast - nBossFirst, 5 * kWaveFrames) << "the boss fights a while";
-    EXPECT_EQ(nEndPhase, nBossLast + 1) << "the boss's leaving ends the stage";
-    // The end: the end-phase waves 0 (fade and silence) and 2 (the end of the game).
-    EXPECT_NEAR(last.nFrame - nEndPhase, 3 * kWaveFrames, 3);
-    EXPECT_NE(run.frames[last.nFrame - 2].nPalette, run.frames[last.nFrame - 60].nPalette)
-        << "the picture fades out";
+    ASSERT_GT(nOver, nBossFirst) << "the hero outlived the spirit's fire";
+    EXPECT_EQ(nBossLast, nOver - 1) << "the spirit was still there when the hero fell";
+    EXPECT_EQ(Songs(run), (std::vector<std::string>{"play Open.Mid", "play Stage3.Mid",
+                                                    "play Boss.Mid", "play GameOver.Mid"}));
 }
 
 // The texts in double quotes that follow sLead in the output of a tool.
@@ -488,7 +494,8 @@ TEST(DemoData, EveryFileTheEngineTheScriptsAndThePacksNameIsThere) {
             EXPECT_TRUE(Exists(kData + "/" + s)) << s << " is named by a script";
         }
     }
-    EXPECT_EQ(songs, (std::set<std::string>{"Stage1.Mid", "Stage2.Mid", "Stage3.Mid"}));
+    EXPECT_EQ(songs, (std::set<std::string>{"Boss.Mid", "End.Mid", "Stage1.Mid", "Stage2.Mid",
+                                            "Stage3.Mid"}));
     EXPECT_GE(packs.size(), 8u) << "layers and placed sprites of three stages, and the shots";
 
     // Frame sounds: the game plays them from the folder "wave".
@@ -795,7 +802,7 @@ TEST(DemoData, EverySongIsAWholeNumberOfBarsEndingInAllTracksAtOnce) {
         EXPECT_GT(nEnd, 0) << sName;
         EXPECT_EQ(nEnd % (4 * m.nDivision), 0) << sName << " stops inside a bar";
     }
-    EXPECT_EQ(nSongs, 6);
+    EXPECT_EQ(nSongs, 8);
 }
 
 TEST(DemoData, EverySoundEffectIsAudible16BitPcm) {

@@ -89,13 +89,14 @@ TEST_F(InstallTest, TheIconIsTheProgramsArtAtEachThemeSize) {
 }
 
 TEST_F(InstallTest, InstalledRunnerPlaysTheInstalledDemoThroughTheFirstStage) {
-    home.Write("keys.txt", "100 +DIK_RETURN\n110 -DIK_RETURN\n400 +DIK_RETURN\n410 -DIK_RETURN\n");
+    // The demo's winning play, which beats the first stage's boss by frame 6100.
+    home.Write("keys.txt", ReadFile(QUILL_SOURCE_DIR "/tests/data/demo/win.keys"));
     RUNRESULT r =
         Shell(Bare(home) + At("bin/quillobar-headless") + " --data " + At("share/quillobar/data") +
-              " --input keys.txt --frames 4000 --state " + "state.json");
+              " --input keys.txt --frames 6400 --state " + "state.json");
     ASSERT_EQ(r.nExit, 0) << r.sErr;
     std::vector<std::string> lines = ReadLines(home / "state.json");
-    ASSERT_EQ(lines.size(), 4000u);
+    ASSERT_EQ(lines.size(), 6400u);
     long nFirstOfStage2 = 0;
     bool bPlayedStage1 = false;
     for (const std::string& s : lines) {

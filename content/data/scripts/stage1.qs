@@ -6,7 +6,7 @@
     박쥐.그림("Bat.Tdp", "BatAni.Tdp");
     박쥐.이름 = "박쥐";
     박쥐.최대체력 = 20;
-    박쥐.공격력 = 4;
+    박쥐.공격력 = 12;
     박쥐.방어력 = 0;
     박쥐.보상 = 10;
     박쥐.피격애니 = 박쥐피격;
@@ -26,12 +26,12 @@
     박쥐.속도(30);
     박쥐.돌진(1);
 
-    // Slimes crawl along the ground and spit straight ahead now and then.
+    // Slimes crawl along the ground and spit at the hero now and then.
     슬라임.생성();
     슬라임.그림("Slime.Tdp", "SlimeAni.Tdp");
     슬라임.이름 = "슬라임";
     슬라임.최대체력 = 40;
-    슬라임.공격력 = 6;
+    슬라임.공격력 = 14;
     슬라임.방어력 = 1;
     슬라임.보상 = 15;
     슬라임.발사애니 = 슬라임발사;
@@ -43,6 +43,37 @@
     슬라임.이동(4, 50);
     슬라임.발사(0, 1, 100);
     슬라임.처음으로();
+
+    // The slime king guards the end of the forest: it hovers at the right, rising and sinking,
+    // and fires aimed spreads until it is beaten. A hero who stands still is worn down.
+    슬라임왕.생성();
+    슬라임왕.그림("Slime.Tdp", "SlimeAni.Tdp");
+    슬라임왕.이름 = "슬라임왕";
+    슬라임왕.최대체력 = 240;
+    슬라임왕.공격력 = 30;
+    슬라임왕.방어력 = 2;
+    슬라임왕.보상 = 3;
+    슬라임왕.보스();
+    슬라임왕.발사애니 = 슬라임발사;
+    슬라임왕.피격애니 = 슬라임피격;
+    슬라임왕.죽음애니 = 슬라임죽음;
+    슬라임왕.탄종류(0, 작은탄, 3, 30);
+    슬라임왕.탄종류(1, 큰탄, 1, 40);
+    슬라임왕.이동목록(0);
+    슬라임왕.속도(15);
+    슬라임왕.목표(250, 90, 4);
+    슬라임왕.목록전환(1);
+    슬라임왕.이동목록(1);
+    슬라임왕.속도(12);
+    슬라임왕.목표(250, 90, 6);             // back to its place when blows drove it off
+    슬라임왕.발사(0, 1, 100);
+    슬라임왕.이동(8, 30);
+    슬라임왕.발사(1, 1, 100);
+    슬라임왕.이동(2, 60);
+    슬라임왕.발사(0, 1, 100);
+    슬라임왕.이동(8, 30);
+    슬라임왕.대기(20);
+    슬라임왕.처음으로();
 }
 
 항목 푸른숲.시작 {
@@ -145,7 +176,14 @@
     박쥐.출현(오른쪽, 140, 3, 25, 2);
 }
 
-항목 푸른숲.35 {
+// The slime king: the stage ends when it falls, defeated.
+항목 푸른숲.33 {
+    슬라임왕.출현(오른쪽, 90, 1, 0, 0);
+    무대.음악("Boss.Mid");
+}
+
+// A way out that needs no picture: should the king never come, the forest is left behind.
+항목 푸른숲.150 {
     무대.스테이지끝(끝단계);
 }
 

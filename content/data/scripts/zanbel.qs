@@ -38,6 +38,9 @@
 적 박쥐 = 0;
 적 슬라임 = 1;
 적 불정령 = 2;
+적 슬라임왕 = 3;   // stage 1's boss, in the slime's pictures
+적 박쥐왕 = 4;     // stage 2's boss, in the bat's pictures
+적 눈박쥐 = 5;     // stage 3's hunting bats
 
 // The enemies' animations: 0 is their idle and moving pose in every pack.
 상수 박쥐피격 = 1;
@@ -59,7 +62,7 @@
 상수 아무높이 = 1100;
 상수 바닥 = 178;
 
-// Zanbel, the quill swordsman: sturdy enough to walk the whole journey.
+// Zanbel, the quill swordsman: he must move, guard and strike to last the journey.
 항목 Zanbel.주인공설정 {
     잔벨.생성();
     잔벨.이름 = "잔벨";

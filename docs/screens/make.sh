@@ -1,0 +1,35 @@
+#!/bin/sh
+# Makes the demo's screenshots in this folder with the headless runner: the winning key script
+# played once per profile, a picture taken every 50 frames, and the frames below kept under their
+# names; then the idle script for the game-over screen.
+#   docs/screens/make.sh [BUILD-FOLDER]     (default: build; run from the repository's top)
+# The frames follow tests/data/demo/win.keys on the demo as built; after a change to the demo's
+# scripts, pick them again from the runner's --state output.
+set -eu
+build=${1:-build}
+here=$(dirname "$0")
+keys=$(dirname "$0")/../../tests/data/demo
+runner="$build/quillobar-headless"
+[ -x "$runner" ] || { echo "make.sh: no $runner; build first" >&2; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# name:frame pairs of the winning play
+shots="logo:150 title:400 scene:800 dialogue:1050 stage1:2500 boss1:4000 tally:6100
+dialogue2:6300 stage2:7500 boss2:9000 stage3:14000 boss3:15000 ending:16150 scene3:16550 credits:16650"
+
+for profile in 640 320; do
+    mkdir -p "$tmp/$profile"
+    "$runner" --data "$build/data" --profile "$profile" --input "$keys/win.keys" \
+        --frames 16700 --shots "$tmp/$profile" --shot-every 50
+    for pair in $shots; do
+        name=${pair%%:*}
+        frame=$(printf '%06d' "${pair##*:}")
+        cp "$tmp/$profile/frame$frame.png" "$here/$name-$profile.png"
+    done
+    mkdir -p "$tmp/over$profile"
+    "$runner" --data "$build/data" --profile "$profile" --input "$keys/idle.keys" \
+        --frames 4100 --shots "$tmp/over$profile" --shot-every 50
+    cp "$tmp/over$profile/frame004100.png" "$here/gameover-$profile.png"
+done
+echo "make.sh: screenshots written to $here"
