@@ -21,13 +21,6 @@
 
 namespace {
 
-constexpr double kFrameSeconds = 0.016;
-
-void ShareOfFrame(benchmark::State& state) {
-    state.counters["frame_share"] = benchmark::Counter(
-        kFrameSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 void WriteFile(const std::string& sPath, const std::vector<BYTE>& a) {
     FILE* f = fopen(sPath.c_str(), "wb");
     if (!f)
@@ -124,7 +117,6 @@ template <class FN> void DrawFive(benchmark::State& state, FN fnDraw) {
         for (int i = 0; i < 5; ++i)
             fnDraw(pAni, &bmp, kaX[i], kaY[i]);
     benchmark::DoNotOptimize(bmp.pBits[100]);
-    ShareOfFrame(state);
     state.SetItemsProcessed(state.iterations() * 5);
 }
 
@@ -166,7 +158,6 @@ void BM_AniFiftyClones(benchmark::State& state) {
         for (int i = 0; i < 50; ++i)
             apClone[i]->Draw(&bmp, (i * 37) % 320 - 20, (i * 53) % 200 - 20);
     benchmark::DoNotOptimize(bmp.pBits[100]);
-    ShareOfFrame(state);
     state.SetItemsProcessed(state.iterations() * 50);
 }
 BENCHMARK(BM_AniFiftyClones);

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kFrameSeconds = 0.016;
-
 struct SprDeleter {
     void operator()(tagSSPR* p) const { ReleaseSpr(p); }
 };
@@ -54,11 +52,6 @@ CRGBMAP& Map() {
 }
 
 // Time of one iteration divided by the 16 ms frame.
-void ShareOfFrame(benchmark::State& state) {
-    state.counters["frame_share"] = benchmark::Counter(
-        kFrameSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 // Sprites are drawn at places that cross every edge as well as inside.
 const int kaX[] = {-20, 40, 130, 290, 200};
 const int kaY[] = {-20, 60, 90, 170, 30};
@@ -70,7 +63,6 @@ void BM_SpritePut(benchmark::State& state) {
         for (int i = 0; i < 5; ++i)
             bmp.Put(kaX[i], kaY[i], spr.get());
     benchmark::DoNotOptimize(bmp.pBits[100]);
-    ShareOfFrame(state);
     state.SetItemsProcessed(state.iterations() * 5);
 }
 BENCHMARK(BM_SpritePut);
@@ -85,7 +77,6 @@ void BM_SpritePutTable(benchmark::State& state) {
         for (int i = 0; i < 5; ++i)
             bmp.Put(kaX[i], kaY[i], spr.get(), aTable);
     benchmark::DoNotOptimize(bmp.pBits[100]);
-    ShareOfFrame(state);
     state.SetItemsProcessed(state.iterations() * 5);
 }
 BENCHMARK(BM_SpritePutTable);
@@ -100,7 +91,6 @@ void BM_TransPut(benchmark::State& state) {
         for (int i = 0; i < 5; ++i)
             t.Put(kaX[i], kaY[i], spr.get());
     benchmark::DoNotOptimize(bmp.pBits[100]);
-    ShareOfFrame(state);
     state.SetItemsProcessed(state.iterations() * 5);
 }
 BENCHMARK(BM_TransPut);
@@ -114,7 +104,6 @@ void BM_TransBar(benchmark::State& state) {
     for (auto _ : state)
         t.Bar(50, 125, 250, 65, 7);
     benchmark::DoNotOptimize(bmp.pBits[130 * 320 + 60]);
-    ShareOfFrame(state);
 }
 BENCHMARK(BM_TransBar);
 
@@ -126,7 +115,6 @@ void BM_TransRebuild(benchmark::State& state) {
         t.SetTrans(&Map(), a, 16);
         a = a % 14 + 1;
     }
-    ShareOfFrame(state);
 }
 BENCHMARK(BM_TransRebuild);
 
@@ -159,7 +147,6 @@ void BM_ColorMapLoad(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(map.Load(sPath.c_str()));
     remove(sPath.c_str());
-    ShareOfFrame(state);
 }
 BENCHMARK(BM_ColorMapLoad);
 

@@ -78,9 +78,6 @@ void PlayFrame(benchmark::State& state, const std::string& sData, const DISPLAYP
         if (gpGame->bStageEnd)
             gpGame->bStageEnd = 0;
     }
-    // The time of one frame as a share of the 16 ms it may take.
-    state.counters["frame_share"] = benchmark::Counter(
-        0.016, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_PlayFrame640(benchmark::State& state) {

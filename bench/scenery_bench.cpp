@@ -13,13 +13,6 @@
 
 namespace {
 
-constexpr double kFrameSeconds = 0.016;
-
-void ShareOfFrame(benchmark::State& state) {
-    state.counters["frame_share"] = benchmark::Counter(
-        kFrameSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 // A w x h picture; nHoles in 8 pixels are transparent (0), the rest random colours.
 tagSSPR* Picture(int w, int h, int nHoles, unsigned nSeed) {
     std::mt19937 gen(nSeed);
@@ -74,7 +67,6 @@ void BM_DrawTenLayers(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    ShareOfFrame(state);
 }
 BENCHMARK(BM_DrawTenLayers);
 
@@ -92,7 +84,6 @@ void BM_FadeStep(benchmark::State& state) {
     }
     delete pStage;
     CloseDDraw();
-    ShareOfFrame(state);
 }
 BENCHMARK(BM_FadeStep)->Arg(2)->Arg(5);
 

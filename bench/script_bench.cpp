@@ -17,13 +17,6 @@
 
 namespace {
 
-constexpr double kFrameSeconds = 0.016;
-
-void ShareOfFrame(benchmark::State& state) {
-    state.counters["frame_share"] = benchmark::Counter(
-        kFrameSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 bool WriteFile(const std::string& sPath, const std::string& sData) {
     FILE* f = fopen(sPath.c_str(), "wb");
     if (!f)
@@ -106,7 +99,6 @@ void BM_RepeatEntryRun(benchmark::State& state) {
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(g.pGame->RunScript("Kipo.O", g.pGame->szRepeat));
-    ShareOfFrame(state);
 }
 BENCHMARK(BM_RepeatEntryRun);
 
@@ -119,7 +111,6 @@ void BM_MissingEntryRun(benchmark::State& state) {
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(g.pGame->RunScript("Kipo.O", "Stage1.\xB9\xDD\xBA\xB9x"));
-    ShareOfFrame(state);
 }
 BENCHMARK(BM_MissingEntryRun);
 
@@ -134,7 +125,6 @@ void BM_RepeatAndWaveRun(benchmark::State& state) {
         benchmark::DoNotOptimize(g.pGame->RunScript("Kipo.O", g.pGame->szRepeat));
         benchmark::DoNotOptimize(g.pGame->RunScript("Kipo.O", g.pGame->EntryNameNum(7)));
     }
-    ShareOfFrame(state);
 }
 BENCHMARK(BM_RepeatAndWaveRun);
 

@@ -1,16 +1,23 @@
 // Data files by the names the data gives them: '\' folders, case-insensitive fallback, and
 // code-page-949 names mapped to the UTF-8 names files carry here. Directory listings are
-// cached because the per-frame script entry opens its file every frame.
+// cached because the per-frame script entry opens its file every frame, and so are the bytes of
+// small files opened more than once: an open of such a file that is unchanged on disk costs a
+// stat, an open and an fstat, and its reads and seeks are copies from memory.
 #include "backend.h"
 #include "files.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -51,9 +58,9 @@ const Listing& ListDir(const std::string& dir) {
     return Cache().emplace(dir, std::move(l)).first->second;
 }
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path, struct stat* pSt = nullptr) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0;
+    return stat(path.c_str(), pSt ? pSt : &st) == 0;
 }
 
 bool IsAscii(const std::string& s) {
@@ -101,19 +108,19 @@ std::string Walk(const std::string& path) {
     return out;
 }
 
-} // namespace
-
-void ResetDataPathCache() {
-    Cache().clear();
-    Resolved().clear();
+// The lock of the caches: music may be looked up from the sound backend's own thread.
+std::mutex& Lock() {
+    static std::mutex m;
+    return m;
 }
 
-std::string ResolveDataPath(const char* pszName) {
+// The path on disk of a data name and, when found, what stat says of it.
+std::string Resolve(const char* pszName, struct stat* pSt) {
     if (!pszName || !*pszName)
         return "";
     std::string name(pszName);
     auto hit = Resolved().find(name);
-    if (hit != Resolved().end() && Exists(hit->second))
+    if (hit != Resolved().end() && Exists(hit->second, pSt))
         return hit->second;
     std::string path = name;
     for (auto& c : path)
@@ -124,8 +131,8 @@ std::string ResolveDataPath(const char* pszName) {
         tries.insert(tries.begin(), Cp949ToUtf8(path));
     }
     for (auto& t : tries) {
-        std::string found = Exists(t) ? t : Walk(t);
-        if (!found.empty()) {
+        std::string found = Exists(t, pSt) ? t : Walk(t);
+        if (!found.empty() && (found == t || Exists(found, pSt))) {
             Resolved()[name] = found;
             return found;
         }
@@ -133,26 +140,162 @@ std::string ResolveDataPath(const char* pszName) {
     return "";
 }
 
+// Files up to this size are read whole at their open; larger ones (packs) are read from disk
+// piece by piece.
+constexpr off_t kWholeFile = 1 << 20;
+// The bytes of at most this much kept between opens.
+constexpr size_t kKeptBytes = 8 << 20;
+
+using Bytes = std::shared_ptr<const std::vector<char>>;
+
+// What identifies a file's contents short of reading them. A write sets the change and
+// modification times to the current coarse clock, so a file whose modification time is older
+// than its bytes were read (by a margin for file systems with coarse time stamps) shows every
+// later write; a newer one is read again at each open until it has aged.
+struct STAMP {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{}, ctime{};
+};
+
+STAMP StampOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+bool operator==(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool Same(const STAMP& a, const STAMP& b) {
+    return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime == b.mtime &&
+           a.ctime == b.ctime;
+}
+
+struct KEPT {
+    STAMP stamp;
+    timespec read{}; // when the bytes were read
+    Bytes bytes;     // empty until the file is opened a second time
+};
+
+std::map<std::string, KEPT>& Kept() {
+    static std::map<std::string, KEPT> kept;
+    return kept;
+}
+
+size_t& KeptSize() {
+    static size_t n = 0;
+    return n;
+}
+
+bool Settled(const KEPT& k) {
+    constexpr time_t kMargin = 2;
+    return k.stamp.mtime.tv_sec + kMargin <= k.read.tv_sec;
+}
+
+// Small files are read whole at their open; their descriptors stay open until _lclose, as
+// any other, but reads and seeks on them are served from these bytes.
+struct OPENFILE {
+    Bytes bytes;
+    long nPos = 0;
+};
+
+std::map<int, OPENFILE>& Served() {
+    static std::map<int, OPENFILE> served;
+    return served;
+}
+
+OPENFILE* Slot(HFILE h) {
+    auto it = Served().find(h);
+    return it == Served().end() ? nullptr : &it->second;
+}
+
+HFILE Serve(int fd, Bytes bytes) {
+    Served()[fd] = OPENFILE{std::move(bytes), 0};
+    return fd;
+}
+
+// Reads a small file whole from its descriptor; false on a read error.
+bool ReadWhole(int fd, off_t nSize, std::vector<char>& out) {
+    out.resize(static_cast<size_t>(nSize));
+    size_t nDone = 0;
+    while (nDone < out.size()) {
+        ssize_t n = read(fd, out.data() + nDone, out.size() - nDone);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        nDone += static_cast<size_t>(n);
+    }
+    out.resize(nDone);
+    return true;
+}
+
+} // namespace
+
+void ResetDataPathCache() {
+    std::lock_guard<std::mutex> lock(Lock());
+    Cache().clear();
+    Resolved().clear();
+    Kept().clear();
+    KeptSize() = 0;
+}
+
+std::string ResolveDataPath(const char* pszName) {
+    std::lock_guard<std::mutex> lock(Lock());
+    struct stat st;
+    return Resolve(pszName, &st);
+}
+
 HFILE _lopen(const char* pszName, int) {
-    std::string path = ResolveDataPath(pszName);
-    int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            close(fd);
-            fd = -1;
-        }
+    std::lock_guard<std::mutex> lock(Lock());
+    struct stat st;
+    std::string path = Resolve(pszName, &st);
+    int fd = path.empty() || S_ISDIR(st.st_mode) ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+        close(fd);
+        fd = -1;
     }
     if (fd < 0) {
         BackendOpenFailed(pszName ? pszName : "");
         return HFILE_ERROR;
     }
-    return fd;
+    if (!S_ISREG(st.st_mode) || st.st_size > kWholeFile)
+        return fd;
+    KEPT& k = Kept()[path];
+    if (k.bytes && Same(k.stamp, StampOf(st)) && Settled(k))
+        return Serve(fd, k.bytes);
+    auto data = std::make_shared<std::vector<char>>();
+    if (!ReadWhole(fd, st.st_size, *data)) { // let the reads report it as they would
+        lseek(fd, 0, SEEK_SET);
+        return fd;
+    }
+    const bool bAgain = k.read.tv_sec != 0; // opened before
+    if (k.bytes)
+        KeptSize() -= k.bytes->size();
+    k.bytes.reset();
+    k.stamp = StampOf(st);
+    clock_gettime(CLOCK_REALTIME, &k.read);
+    if (bAgain && KeptSize() + data->size() <= kKeptBytes) {
+        k.bytes = data;
+        KeptSize() += data->size();
+    }
+    return Serve(fd, std::move(data));
 }
 
 UINT _lread(HFILE hFile, void* pBuf, UINT nBytes) {
+    std::lock_guard<std::mutex> lock(Lock());
     if (hFile < 0 || (!pBuf && nBytes))
         return static_cast<UINT>(HFILE_ERROR);
+    if (OPENFILE* f = Slot(hFile)) {
+        long nSize = static_cast<long>(f->bytes->size());
+        long n = f->nPos >= nSize ? 0 : std::min<long>(nSize - f->nPos, static_cast<long>(nBytes));
+        if (n > 0) {
+            memcpy(pBuf, f->bytes->data() + f->nPos, static_cast<size_t>(n));
+            f->nPos += n;
+        }
+        return static_cast<UINT>(n);
+    }
     size_t nDone = 0;
     char* p = static_cast<char*>(pBuf);
     while (nDone < nBytes) {
@@ -167,15 +310,28 @@ UINT _lread(HFILE hFile, void* pBuf, UINT nBytes) {
 }
 
 LONG _llseek(HFILE hFile, LONG nOffset, int nOrigin) {
+    std::lock_guard<std::mutex> lock(Lock());
     if (hFile < 0)
         return HFILE_ERROR;
+    if (OPENFILE* f = Slot(hFile)) {
+        long nBase = nOrigin == FILE_CURRENT ? f->nPos
+                     : nOrigin == FILE_END   ? static_cast<long>(f->bytes->size())
+                                             : 0;
+        long nPos = nBase + nOffset;
+        if (nPos < 0 || nPos > INT32_MAX)
+            return HFILE_ERROR;
+        f->nPos = nPos;
+        return static_cast<LONG>(nPos);
+    }
     int whence = nOrigin == FILE_CURRENT ? SEEK_CUR : nOrigin == FILE_END ? SEEK_END : SEEK_SET;
     off_t r = lseek(hFile, nOffset, whence);
     return r < 0 ? HFILE_ERROR : static_cast<LONG>(r);
 }
 
 HFILE _lclose(HFILE hFile) {
+    std::lock_guard<std::mutex> lock(Lock());
     if (hFile < 0)
         return HFILE_ERROR;
+    Served().erase(hFile);
     return close(hFile) == 0 ? 0 : HFILE_ERROR;
 }

@@ -246,6 +246,11 @@ void ScaleRow24(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal, int nFrom, int
 
 // The columns [first, last) in which two rows differ; first == last when they do not.
 void Changed(const BYTE* a, const BYTE* b, int n, int& nFirst, int& nLast) {
+    // Most rows of most frames are unchanged: one whole-row compare settles them.
+    if (n <= 0 || memcmp(a, b, static_cast<size_t>(n)) == 0) {
+        nFirst = nLast = n > 0 ? n : 0;
+        return;
+    }
     int i = 0;
     while (i + 8 <= n && memcmp(a + i, b + i, 8) == 0)
         i += 8;

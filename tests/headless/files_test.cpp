@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,14 @@ class FilesTest : public HeadlessTest {
         UINT n = _lread(h, a, sizeof(a) - 1);
         _lclose(h);
         return std::string(a, n);
+    }
+    // Dates a file's modification an hour back, as data that has not changed for a while.
+    void Age(const char* pszName) {
+        timespec aTimes[2];
+        clock_gettime(CLOCK_REALTIME, &aTimes[0]);
+        aTimes[0].tv_sec -= 3600;
+        aTimes[1] = aTimes[0];
+        ASSERT_EQ(utimensat(AT_FDCWD, pszName, aTimes, 0), 0);
     }
     std::string sDir, sOld;
 };
@@ -88,6 +97,59 @@ TEST_F(FilesTest, NewFilesAreFoundAfterTheCacheIsReset) {
     // The exact name is tried first, so only a differently cased name needs a fresh listing.
     ResetDataPathCache();
     EXPECT_EQ(ReadVia("late.txt"), "x");
+}
+
+TEST_F(FilesTest, AFileOpenedEveryFrameIsReadAnewWhenItChanges) {
+    Write("Kipo.O", "first");
+    Age("Kipo.O");
+    // Opened often, as the per-frame script opens its file.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadVia("Kipo.O"), "first");
+    // Rewritten in place with bytes of the same length.
+    Write("Kipo.O", "again");
+    EXPECT_EQ(ReadVia("Kipo.O"), "again");
+    EXPECT_EQ(ReadVia("Kipo.O"), "again");
+    // Aged again and then grown: still the bytes on disk.
+    Age("Kipo.O");
+    EXPECT_EQ(ReadVia("Kipo.O"), "again");
+    Write("Kipo.O", "a third text");
+    EXPECT_EQ(ReadVia("kipo.o"), "a third text");
+    // Replaced by another file under the same name.
+    Write("other", "other");
+    Age("other");
+    ASSERT_EQ(rename("other", "Kipo.O"), 0);
+    EXPECT_EQ(ReadVia("Kipo.O"), "other");
+    // Removed.
+    ASSERT_EQ(unlink("Kipo.O"), 0);
+    EXPECT_EQ(ReadVia("Kipo.O"), "<none>");
+}
+
+TEST_F(FilesTest, TwoHandlesOnOneFileKeepTheirOwnPositions) {
+    Write("data.bin", "0123456789");
+    Age("data.bin");
+    HFILE h1 = _lopen("data.bin", OF_READ);
+    HFILE h2 = _lopen("data.bin", OF_READ);
+    ASSERT_NE(h1, HFILE_ERROR);
+    ASSERT_NE(h2, HFILE_ERROR);
+    ASSERT_NE(h1, h2);
+    char a[4];
+    EXPECT_EQ(_lread(h1, a, 4), 4u);
+    EXPECT_EQ(std::string(a, 4), "0123");
+    EXPECT_EQ(_llseek(h2, 7, FILE_BEGIN), 7);
+    EXPECT_EQ(_llseek(h2, -1, FILE_CURRENT), 6);
+    EXPECT_EQ(_lread(h2, a, 2), 2u);
+    EXPECT_EQ(std::string(a, 2), "67");
+    EXPECT_EQ(_lread(h1, a, 2), 2u);
+    EXPECT_EQ(std::string(a, 2), "45");
+    EXPECT_EQ(_llseek(h1, -11, FILE_END), HFILE_ERROR) << "before the start";
+    EXPECT_EQ(_llseek(h1, 20, FILE_BEGIN), 20) << "past the end is a place to read nothing";
+    EXPECT_EQ(_lread(h1, a, 4), 0u);
+    EXPECT_EQ(_lclose(h1), 0);
+    EXPECT_EQ(_lread(h1, a, 1), static_cast<UINT>(HFILE_ERROR)) << "a closed handle";
+    EXPECT_EQ(_lclose(h1), HFILE_ERROR);
+    EXPECT_EQ(_lread(h2, a, 4), 2u) << "the other handle is still open";
+    EXPECT_EQ(std::string(a, 2), "89");
+    EXPECT_EQ(_lclose(h2), 0);
 }
 
 } // namespace
