@@ -3,6 +3,10 @@
 #include "spritecode.h"
 
 #include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUILL_MASKED_RUNS 1
+#endif
 
 CBMP::CBMP() = default;
 
@@ -59,9 +63,44 @@ void CBMP::Put(int x, int y, const CBMP* pSrc) {
         memcpy(ppLine[y + sy] + x + x0, pSrc->ppLine[sy] + x0, x1 - x0);
 }
 
+#ifdef QUILL_MASKED_RUNS
+namespace {
+
+// Where the processor has byte-masked moves, a run of up to 16 pixels is one masked load and
+// one masked store: no branch on its length and no read of the destination.
+__attribute__((target("avx512bw,avx512vl,bmi2"))) void
+PutMasked(BYTE* const* ppLine, int nW, int nH, int x, int y, const tagSSPR* pSpr) {
+    ForEachClippedRun(
+        pSpr, x, y, ppLine, nW, nH,
+        [](BYTE * pDst, const BYTE* pSrc, int n) __attribute__((target("avx512bw,avx512vl,bmi2"))) {
+            if (n <= 16) {
+                const __mmask16 m = static_cast<__mmask16>(_bzhi_u32(0xFFFF, n));
+                _mm_mask_storeu_epi8(pDst, m, _mm_maskz_loadu_epi8(m, pSrc));
+            } else {
+                memcpy(pDst, pSrc, static_cast<size_t>(n));
+            }
+        });
+}
+
+bool HasMaskedMoves() {
+    static const bool b = __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
+    return b;
+}
+
+} // namespace
+#endif
+
 void CBMP::Put(int x, int y, const tagSSPR* pSpr) {
-    ForEachClippedRun(pSpr, x, y, ppLine, nW, nH,
-                      [](BYTE* pDst, const BYTE* pSrc, int n) { memcpy(pDst, pSrc, n); });
+#ifdef QUILL_MASKED_RUNS
+    if (HasMaskedMoves()) {
+        PutMasked(ppLine, nW, nH, x, y, pSpr);
+        return;
+    }
+#endif
+    ForEachClippedRun(
+        pSpr, x, y, ppLine, nW, nH,
+        [](BYTE* pDst, const BYTE* pSrc, int n, int nRoom) { CopyRun(pDst, pSrc, n, nRoom); });
 }
 
 void CBMP::Put(int x, int y, const tagSSPR* pSpr, const BYTE* pTable) {

@@ -6,13 +6,44 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 constexpr size_t kSpriteHeader = 8; // width, height (16 bits each), total size (32 bits)
 constexpr int kSpriteMaxSide = 32767;
 
+// Copies a run of n opaque pixels. Runs are mostly short and of any length, so a run of up to
+// 16 pixels with 16 bytes of room after its start on both sides is merged into the destination
+// with byte masks, without a branch on its length; the bytes past the run are written back as
+// they were.
+inline void CopyRun(BYTE* pDst, const BYTE* pSrc, int n, int nRoom) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (n <= 16 && nRoom >= 16) {
+        // The first k bytes of a word in memory are its low k bytes.
+        const unsigned n0 = n < 8 ? static_cast<unsigned>(n) : 8u;
+        const unsigned n1 = static_cast<unsigned>(n) - n0;
+        const uint64_t m0 = n0 == 8 ? ~0ull : (1ull << (8 * n0)) - 1;
+        const uint64_t m1 = n1 == 8 ? ~0ull : (1ull << (8 * n1)) - 1;
+        uint64_t s0, s1, d0, d1;
+        memcpy(&s0, pSrc, 8);
+        memcpy(&s1, pSrc + 8, 8);
+        memcpy(&d0, pDst, 8);
+        memcpy(&d1, pDst + 8, 8);
+        d0 = (s0 & m0) | (d0 & ~m0);
+        d1 = (s1 & m1) | (d1 & ~m1);
+        memcpy(pDst, &d0, 8);
+        memcpy(pDst + 8, &d1, 8);
+        return;
+    }
+#else
+    (void)nRoom;
+#endif
+    memcpy(pDst, pSrc, static_cast<size_t>(n));
+}
+
 // Calls fn(pDst, pSrc, n) for every part of an opaque run that falls inside the w x h area of
-// rows ppLine, with the sprite's top-left corner at (x, y). The sprite must have passed
-// MakeSprite.
+// rows ppLine, with the sprite's top-left corner at (x, y); fn(pDst, pSrc, n, nRoom) when fn
+// takes it, nRoom being how many bytes from pDst and from pSrc lie inside the row and the sprite.
+// The sprite must have passed MakeSprite.
 template <class FN>
 inline void ForEachClippedRun(const tagSSPR* pSpr, int x, int y, BYTE* const* ppLine, int w, int h,
                               FN fn) {
@@ -23,6 +54,9 @@ inline void ForEachClippedRun(const tagSSPR* pSpr, int x, int y, BYTE* const* pp
     if (x >= w || y >= h || x + nW <= 0 || y + nH <= 0)
         return;
     const BYTE* pBase = reinterpret_cast<const BYTE*>(pSpr);
+    uint32_t nSize;
+    memcpy(&nSize, pBase + 4, 4);
+    const BYTE* pEnd = pBase + nSize;
     const int y0 = y < 0 ? -y : 0;
     const int y1 = y + nH > h ? h - y : nH;
     const bool bClipX = x < 0 || x + nW > w;
@@ -46,6 +80,8 @@ inline void ForEachClippedRun(const tagSSPR* pSpr, int x, int y, BYTE* const* pp
             int dx = px;
             px += n;
             if (bClipX) {
+                if (dx >= w) // runs go left to right: the rest are past the right edge too
+                    break;
                 if (dx < 0) {
                     pSrc -= dx;
                     n += dx;
@@ -56,7 +92,13 @@ inline void ForEachClippedRun(const tagSSPR* pSpr, int x, int y, BYTE* const* pp
                 if (n <= 0)
                     continue;
             }
-            fn(pRow + dx, pSrc, n);
+            if constexpr (std::is_invocable_v<FN, BYTE*, const BYTE*, int, int>) {
+                const int nSrcRoom = static_cast<int>(pEnd - pSrc);
+                const int nDstRoom = w - dx;
+                fn(pRow + dx, pSrc, n, nSrcRoom < nDstRoom ? nSrcRoom : nDstRoom);
+            } else {
+                fn(pRow + dx, pSrc, n);
+            }
         }
     }
 }
