@@ -3,6 +3,7 @@
 #include "../platform/paths.h"
 #include "../platform/sdl/state.h"
 #include "../shell/winmain.h"
+#include "first_stage.h"
 #include "profile.h"
 
 #include <cerrno>
@@ -16,7 +17,7 @@ namespace {
 
 const char kUsage[] =
     "usage: %s [--data DIR] [--window | --fullscreen] [--scale integer|fit|stretch]\n"
-    "       %*s [--record FILE | --replay FILE] [--help] [--version]\n";
+    "       %*s [--record FILE | --replay FILE] [--stage NAME] [--help] [--version]\n";
 
 const char kHelp[] =
     "\n"
@@ -32,6 +33,8 @@ const char kHelp[] =
     "                  fit: the largest 4:3 area (the default); stretch: the whole window\n"
     "  --record FILE   write the keys as the game read them to FILE (QUILLOBAR_RECORD)\n"
     "  --replay FILE   play FILE back instead of the keyboard (QUILLOBAR_REPLAY)\n"
+    "  --stage NAME    skip the logo and the title and begin play at the stage NAME of\n"
+    "                  the stage list, or at its number (QUILLOBAR_STAGE)\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
@@ -61,6 +64,8 @@ void Usage(FILE* f, const char* pszProgram) {
 int RunGame(int argc, char** argv, const char* pszProgram, const DISPLAYPROFILE* pProfile) {
     sdlbackend::OVERRIDES o;
     std::string sData;
+    std::string sStage;
+    bool bStageGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         std::string sValue;
@@ -113,11 +118,18 @@ int RunGame(int argc, char** argv, const char* pszProgram, const DISPLAYPROFILE*
             o.sRecord = Value();
         } else if (a == "--replay") {
             o.sReplay = Value();
+        } else if (a == "--stage") {
+            sStage = Value();
+            bStageGiven = true;
         } else {
             Refuse(pszProgram, "unknown option " + std::string(argv[i]));
         }
     }
     std::string sError;
+    if (!bStageGiven && getenv("QUILLOBAR_STAGE"))
+        sStage = getenv("QUILLOBAR_STAGE");
+    if (!sStage.empty() && !SetFirstStage(sStage, sError))
+        Refuse(pszProgram, sError);
     std::string sDir;
     if (!FindDataDir(sData, sDir, sError)) {
         fprintf(stderr, "%s: %s\n", pszProgram, sError.c_str());

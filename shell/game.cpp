@@ -13,6 +13,7 @@ HWND ghWnd = nullptr;
 CGAME* gpGame = nullptr;
 CRGBMAP* gpRgbMap = nullptr;
 CTRANS* gapTrans[16] = {nullptr};
+char gszFirstStage[32] = {0};
 
 CGAME::CGAME() {
     bPlay = 0;

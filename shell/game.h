@@ -107,6 +107,9 @@ extern HWND ghWnd;
 extern CGAME* gpGame;
 extern CRGBMAP* gpRgbMap;
 extern CTRANS* gapTrans[16];
+// The stage to begin play at in place of the logo and the title (a name of the stage list, code
+// page 949, or its number); empty for the normal start.
+extern char gszFirstStage[32];
 
 // Frame-private state of the play frame.
 extern LONG gdwNextFrame;

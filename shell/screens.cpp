@@ -6,6 +6,7 @@
 #include "../res/profile.h"
 #include "../scenery/stage.h"
 
+#include <cstdlib>
 #include <cstring>
 
 int nLogoTime = 0;
@@ -19,6 +20,9 @@ int nOverPhase = 0;
 namespace {
 
 const char kszPause[] = "P A U S E";
+const char kszNoSuchStage[] = // "%s 스테이지가 목록에 없습니다."
+    "%s \xBD\xBA\xC5\xD7\xC0\xCC\xC1\xF6\xB0\xA1 \xB8\xF1\xB7\xCF\xBF\xA1 "
+    "\xBE\xF8\xBD\xC0\xB4\xCF\xB4\xD9.";
 
 void WaitFrame(LONG t) {
     while (!TimePassed(t, 16)) {
@@ -55,7 +59,36 @@ bool AnyGoKey() {
 
 } // namespace
 
+// The list entry the first stage names: a name of the list, else a number 1 to 19 whose entry is
+// set; -1 when there is none.
+static int FindFirstStage(const char (*aszList)[32]) {
+    for (int i = 1; i < 20; ++i)
+        if (aszList[i][0] && strcmp(aszList[i], gszFirstStage) == 0)
+            return i;
+    char* pEnd = nullptr;
+    long n = strtol(gszFirstStage, &pEnd, 10);
+    if (pEnd != gszFirstStage && !*pEnd && n >= 1 && n < 20 && aszList[n][0])
+        return static_cast<int>(n);
+    return -1;
+}
+
 int CGAME::Logo() {
+    // A chosen first stage skips the logo and the title: play begins as if the title had just
+    // been left with a new game, with the stage before it as the current one.
+    if (gszFirstStage[0]) {
+        int n = FindFirstStage(aszStage);
+        if (n < 0) {
+            ScriptError(kszNoSuchStage, gszFirstStage);
+            gszFirstStage[0] = 0;
+            return 0;
+        }
+        gszFirstStage[0] = 0;
+        BlankScreens(4);
+        nStageNo = n - 1;
+        bPlay = 1;
+        bScreen = 0;
+        return NextStage() ? 1 : 0;
+    }
     if (nLogoTime == 0 && pStage) {
         pStage->LoadPalette("TavuLogo.Plt", 1);
         pStage->StartFade(0);

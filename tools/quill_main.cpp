@@ -15,6 +15,7 @@ const char kUsage[] = "usage: quill COMMAND ...\n"
                       "  rgb build INPUT -o FILE      build a colour map (.RGB)\n"
                       "  pcx from-png|to-png IN OUT   convert pictures to and from PCX\n"
                       "  data build SRC DIR           build a whole data folder from its sources\n"
+                      "  check DIR [--src PATH...]    report what the game would miss in DIR\n"
                       "Run 'quill COMMAND --help' for the options of one command;\n"
                       "'quill --version' shows the version.\n";
 
@@ -25,7 +26,7 @@ struct COMMAND {
 
 constexpr COMMAND kaCommands[] = {
     {"script", QuillScript}, {"pack", QuillPack}, {"rgb", QuillRgb},
-    {"pcx", QuillPcx},       {"data", QuillData},
+    {"pcx", QuillPcx},       {"data", QuillData}, {"check", QuillCheck},
 };
 
 } // namespace

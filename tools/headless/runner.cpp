@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include "../../platform/headless/headless.h"
+#include "../../res/first_stage.h"
 #include "../../res/profile.h"
 #include "../../shell/winmain.h"
 #include "../png.h"
@@ -22,7 +23,7 @@ namespace {
 
 const char kUsage[] =
     "usage: quillobar-headless --data DIR [--profile 640|320] [--input FILE] [--frames N]\n"
-    "                          [--seed N] [--state FILE] [--events FILE]\n"
+    "                          [--seed N] [--stage NAME] [--state FILE] [--events FILE]\n"
     "                          [--shots DIR --shot-every K] [--help] [--version]\n";
 
 struct Options {
@@ -33,6 +34,8 @@ struct Options {
     long nSeed = 1000;
     bool bSeedGiven = false;
     bool bFramesGiven = false;
+    std::string sStage;
+    bool bStageGiven = false;
     std::string sState;
     std::string sEvents;
     std::string sShots;
@@ -91,6 +94,9 @@ bool Parse(int argc, char** argv, Options& o) {
             if (!ParseNumber("--seed", v, 0, 4294967295L, o.nSeed))
                 return false;
             o.bSeedGiven = true;
+        } else if (a == "--stage") {
+            o.sStage = v;
+            o.bStageGiven = true;
         } else if (a == "--state")
             o.sState = v;
         else if (a == "--events")
@@ -112,6 +118,13 @@ bool Parse(int argc, char** argv, Options& o) {
     if (o.sProfile != "640" && o.sProfile != "320") {
         fprintf(stderr, "quillobar-headless: --profile must be 640 or 320, not '%s'\n",
                 o.sProfile.c_str());
+        return false;
+    }
+    if (!o.bStageGiven && getenv("QUILLOBAR_STAGE"))
+        o.sStage = getenv("QUILLOBAR_STAGE");
+    std::string sError;
+    if (!o.sStage.empty() && !SetFirstStage(o.sStage, sError)) {
+        fprintf(stderr, "quillobar-headless: %s\n", sError.c_str());
         return false;
     }
     if (!o.sShots.empty() && o.nShotEvery == 0)
