@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -50,6 +51,7 @@ struct WHERE {
 struct ARG {
     bool bText = false;
     std::string sText; // code page 949
+    std::vector<QsToken> tokens;
     WHERE at;
 };
 
@@ -65,6 +67,20 @@ struct SCAN {
         WHERE at;
     };
     std::vector<FILEREF> files;
+    // Animation packs taken up and animation numbers used, in the order the sources give them:
+    // sObject is an enemy's or character's name, or "" for the common shot pack.
+    struct ANIOP {
+        bool bPack = false;
+        std::string sObject;
+        std::string sPack; // code page 949, for bPack
+        long nValue = 0;   // the animation number, for a use
+        bool bNoneOk = false;
+        std::string sWhat; // what names the number
+        WHERE at;
+    };
+    std::vector<ANIOP> anis;
+    std::map<std::string, long> consts;
+    std::set<std::string> enemies;
 };
 
 std::string Quote(const std::string& sCp949) {
@@ -89,6 +105,7 @@ std::vector<ARG> ReadArgs(QsLexer& lex, const std::string& sFile) {
         }
         if (!cur.empty())
             a.at = {sFile, cur[0].pos.nLine};
+        a.tokens = cur;
         args.push_back(a);
         cur.clear();
     };
@@ -113,11 +130,60 @@ std::vector<ARG> ReadArgs(QsLexer& lex, const std::string& sFile) {
     }
 }
 
-void ScanSource(const std::string& sPath, const std::string& sText, SCAN& scan,
+// Animation properties of an enemy definition: name, alias, and whether -1 (none) is allowed.
+struct ANIPROP {
+    const char* pszName;
+    const char* pszAlias;
+    bool bNoneOk;
+};
+const ANIPROP kaEnemyAnis[] = {
+    {"대기애니", "AniWait", false},   {"이동애니", "AniMove", false},
+    {"발사애니", "AniFire", false},   {"피격애니", "AniHit", false},
+    {"죽음애니", "AniDie", false},    {"왼쪽애니", "AniLeft", true},
+    {"방향애니1", "AniDir1", true},   {"방향애니2", "AniDir2", true},
+    {"오른쪽애니", "AniRight", true},
+};
+const int kEnemyAnis = 20;  // animation slots of an enemy definition
+const int kCommonAnis = 50; // animation slots of the common shot pack
+
+// A value written as a number, a negative number or a constant; false for anything else.
+bool ValueOf(const std::vector<QsToken>& v, const std::map<std::string, long>& consts, long& n) {
+    if (v.size() == 1 && v[0].eKind == QsTok::Number) {
+        n = static_cast<long>(v[0].nValue);
+        return true;
+    }
+    if (v.size() == 2 && v[0].Is("-") && v[1].eKind == QsTok::Number) {
+        n = -static_cast<long>(v[1].nValue);
+        return true;
+    }
+    if (v.size() == 1 && v[0].eKind == QsTok::Name) {
+        auto it = consts.find(v[0].sText);
+        if (it != consts.end()) {
+            n = it->second;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Declarations may come after their use (in a later file), so the sources are read twice: first
+// for the constants and enemy names alone (bDeclarations), then for the rest.
+void ScanSource(const std::string& sPath, const std::string& sText, bool bDeclarations, SCAN& scan,
                 CHECKRESULT& result) {
     QsLexer lex(std::make_shared<const std::string>(sPath), sText);
-    // The last two tokens, to see "object . member (".
-    QsToken prev1, prev2;
+    // The last three tokens, to see "object . member (" and "object . member =".
+    QsToken prev1, prev2, prev3;
+    auto Shift = [&](const QsToken& t) {
+        prev3 = prev2;
+        prev2 = prev1;
+        prev1 = t;
+    };
+    auto Until = [&](const char* pszEnd) {
+        std::vector<QsToken> v;
+        for (QsToken t = lex.Next(); t.eKind != QsTok::End && !t.Is(pszEnd); t = lex.Next())
+            v.push_back(t);
+        return v;
+    };
     try {
         for (;;) {
             QsToken t = lex.Next();
@@ -127,17 +193,73 @@ void ScanSource(const std::string& sPath, const std::string& sText, SCAN& scan,
                 QsToken n = lex.EntryName();
                 std::string sName = n.eKind == QsTok::Text ? Cp949ToUtf8(n.sText) : n.sText;
                 scan.entries.emplace(sName, WHERE{sPath, n.pos.nLine});
-                prev2 = prev1;
-                prev1 = n;
+                Shift(n);
                 continue;
             }
-            if (t.Is("(") && prev1.eKind == QsTok::Name && prev2.Is(".")) {
-                const std::string& sMember = prev1.sText;
+            bool bTop = prev1.eKind == QsTok::End || prev1.Is(";") || prev1.Is("}");
+            if (bTop && t.eKind == QsTok::Name &&
+                (t.sText == "상수" || t.sText == "const" || t.sText == "적" ||
+                 t.sText == "Enemy")) {
+                QsToken n = lex.Next();
+                QsToken eq = lex.Next();
+                std::vector<QsToken> v = Until(";");
+                long nValue = 0;
+                if (n.eKind == QsTok::Name && eq.Is("=")) {
+                    if (t.sText == "적" || t.sText == "Enemy")
+                        scan.enemies.insert(n.sText);
+                    else if (ValueOf(v, scan.consts, nValue))
+                        scan.consts[n.sText] = nValue;
+                }
+                Shift(QsToken());
+                Shift(QsToken());
+                continue;
+            }
+            if (bDeclarations) {
+                Shift(t);
+                continue;
+            }
+            bool bMember =
+                prev1.eKind == QsTok::Name && prev2.Is(".") && prev3.eKind == QsTok::Name;
+            const std::string sObject = bMember ? prev3.sText : "";
+            const std::string sMember = bMember ? prev1.sText : "";
+            bool bEnemy = bMember && scan.enemies.count(sObject);
+            if (t.Is("=") && bEnemy) {
+                std::vector<QsToken> v = Until(";");
+                long n = 0;
+                for (const auto& p : kaEnemyAnis)
+                    if ((sMember == p.pszName || sMember == p.pszAlias) && !v.empty() &&
+                        ValueOf(v, scan.consts, n))
+                        scan.anis.push_back({false,
+                                             sObject,
+                                             "",
+                                             n,
+                                             p.bNoneOk,
+                                             sObject + "." + sMember,
+                                             {sPath, v[0].pos.nLine}});
+                Shift(QsToken());
+                continue;
+            }
+            if (t.Is("(") && bMember) {
                 std::vector<ARG> args = ReadArgs(lex, sPath);
+                long n = 0;
                 if (sMember == "스테이지" || sMember == "SetStage") {
                     if (args.size() == 2 && args[1].bText)
                         scan.stages.push_back({Cp949ToUtf8(args[1].sText), args[1].at});
                 }
+                if ((sMember == "그림" || sMember == "LoadPacks") && args.size() == 2 &&
+                    args[1].bText)
+                    scan.anis.push_back({true, sObject, args[1].sText, 0, false, "", args[1].at});
+                if ((sMember == "탄그림" || sMember == "ShotPictures") && args.size() == 2 &&
+                    args[1].bText)
+                    scan.anis.push_back({true, "", args[1].sText, 0, false, "", args[1].at});
+                if (bEnemy && (sMember == "근접공격" || sMember == "MeleeAttack") &&
+                    !args.empty() && ValueOf(args[0].tokens, scan.consts, n))
+                    scan.anis.push_back(
+                        {false, sObject, "", n, false, sObject + "." + sMember, args[0].at});
+                if (bEnemy && (sMember == "탄종류" || sMember == "ShotType") && args.size() >= 2 &&
+                    ValueOf(args[1].tokens, scan.consts, n))
+                    scan.anis.push_back(
+                        {false, "", "", n, false, sObject + "." + sMember, args[1].at});
                 for (const auto& m : kaFileMembers) {
                     if (sMember != m.pszName && sMember != m.pszAlias)
                         continue;
@@ -148,15 +270,18 @@ void ScanSource(const std::string& sPath, const std::string& sText, SCAN& scan,
                         scan.files.push_back({a.sText, a.at});
                     }
                 }
-                prev1 = prev2 = QsToken();
+                Shift(QsToken());
+                Shift(QsToken());
+                Shift(QsToken());
                 continue;
             }
-            prev2 = prev1;
-            prev1 = t;
+            Shift(t);
         }
     } catch (const QsError& e) {
-        result.messages.push_back(FormatQsError(e));
-        result.nErrors += 1;
+        if (!bDeclarations) {
+            result.messages.push_back(FormatQsError(e));
+            result.nErrors += 1;
+        }
     }
 }
 
@@ -188,6 +313,7 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
     CHECKER check(result);
 
     SCAN scan;
+    std::vector<std::pair<std::string, std::string>> texts;
     for (const auto& sPath : sources) {
         std::ifstream in(sPath, std::ios::binary);
         if (!in) {
@@ -196,8 +322,12 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
         }
         std::stringstream ss;
         ss << in.rdbuf();
-        ScanSource(sPath, ss.str(), scan, result);
+        texts.push_back({sPath, ss.str()});
     }
+    // Twice for the declarations, so that a constant made of one declared later has its value.
+    for (int nPass = 0; nPass < 3; ++nPass)
+        for (const auto& t : texts)
+            ScanSource(t.first, t.second, nPass < 2, scan, result);
 
     // Names are looked up the way the game opens them, from inside the data folder.
     char aCwd[PATH_MAX];
@@ -232,6 +362,49 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
         if (Present(f.sName))
             continue;
         check.Error(At(f.at), Quote(f.sName) + " is not in the data folder");
+    }
+
+    // Animation numbers against the packs in force where they are used: the number of
+    // animations a pack gives is its entries but the last (the hit table), up to the slots.
+    std::map<std::string, std::pair<std::string, int>> packs; // object -> pack, animations
+    std::map<std::string, int> counts;
+    const std::string kCommon = "\n"; // no object has this name
+    for (const auto& op : scan.anis) {
+        if (!op.bPack || !op.sObject.empty())
+            continue;
+        CTDPL pack;
+        int n = Present(op.sPack) && pack.Open(op.sPack.c_str()) ? pack.GetTDN() - 1 : -1;
+        auto it = packs.find(kCommon);
+        if (n >= 0 && (it == packs.end() || n < it->second.second))
+            packs[kCommon] = {op.sPack, n};
+    }
+    for (const auto& op : scan.anis) {
+        int nSlots = op.sObject.empty() ? kCommonAnis : kEnemyAnis;
+        if (op.bPack) {
+            auto it = counts.find(op.sPack);
+            if (it == counts.end()) {
+                CTDPL pack;
+                int n = Present(op.sPack) && pack.Open(op.sPack.c_str()) ? pack.GetTDN() - 1 : -1;
+                it = counts.emplace(op.sPack, n).first;
+            }
+            packs[op.sObject] = {op.sPack, it->second};
+            continue;
+        }
+        if (op.bNoneOk && op.nValue == -1)
+            continue;
+        // The common shot pack is the one the stage in play opened, whichever stage set the shot
+        // type: a shot type is checked against the smallest common pack any stage opens.
+        auto p = packs.find(op.sObject);
+        if (op.sObject.empty())
+            p = packs.find(kCommon);
+        if (p == packs.end() || p->second.second < 0)
+            continue; // no pack, or one already reported missing
+        int nHave = std::min(p->second.second, nSlots);
+        if (op.nValue < 0 || op.nValue >= nHave)
+            check.Error(At(op.at), op.sWhat + ": animation " + std::to_string(op.nValue) +
+                                       " is not in " + Quote(p->second.first) + ", which has " +
+                                       std::to_string(nHave) + " (0 to " +
+                                       std::to_string(nHave - 1) + ")");
     }
 
     if (!sources.empty()) {
