@@ -1,0 +1,126 @@
+// quill check on the demo's data and on broken copies of it: each fault is reported once, at the
+// line of the script source that names it, and errors (not warnings) make the exit code 1.
+#include "support/pack_fixture.h"
+#include "support/run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kData = QUILL_BINARY_DIR "/data";
+const std::string kScripts = QUILL_BINARY_DIR "/content/src/scripts";
+
+TEST(Check, TheDemoHasNothingToReport) {
+    RUNRESULT r = RunQuill({"check", kData, "--src", kScripts});
+    EXPECT_EQ(r.sErr, "");
+    EXPECT_EQ(r.nExit, 0);
+}
+
+struct BROKEN {
+    const char* pszWhat;
+    const char* pszScript; // the source changed, or null
+    const char* pszFrom;
+    const char* pszTo;
+    const char* pszRemove; // the data file taken away, or null
+    int nExit;
+    // The one message, with "@" for the temporary folder.
+    const char* pszMessage;
+};
+
+class CheckBroken : public ::testing::TestWithParam<BROKEN> {};
+
+TEST_P(CheckBroken, ReportsExactlyItsFaultWhereItIsNamed) {
+    const BROKEN& c = GetParam();
+    TempDir dir;
+    fs::copy(kData, dir / "d", fs::copy_options::recursive);
+    fs::copy(kScripts, dir / "s", fs::copy_options::recursive);
+    if (c.pszScript) {
+        std::string sPath = dir / (std::string("s/") + c.pszScript);
+        std::string sText = ReadFile(sPath);
+        size_t n = sText.find(c.pszFrom);
+        ASSERT_NE(n, std::string::npos) << "the demo has changed: " << c.pszFrom;
+        sText.replace(n, strlen(c.pszFrom), c.pszTo);
+        dir.Write(std::string("s/") + c.pszScript, sText);
+    }
+    if (c.pszRemove) {
+        ASSERT_TRUE(fs::remove(fs::u8path(dir / (std::string("d/") + c.pszRemove))));
+    }
+    RUNRESULT r = RunQuill({"check", dir / "d", "--src", dir / "s"});
+    std::string sExpected = c.pszMessage;
+    if (!sExpected.empty()) {
+        sExpected.replace(sExpected.find('@'), 1, dir.Path());
+        sExpected += "\n";
+    }
+    EXPECT_EQ(r.sErr, sExpected);
+    EXPECT_EQ(r.nExit, c.nExit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneFaultEach, CheckBroken,
+    ::testing::Values(
+        BROKEN{"an animation pack", "stage2.qs", "\"BatAni.Tdp\"", "\"BatsAni.Tdp\"", nullptr, 1,
+               "@/s/stage2.qs:6: error: \"BatsAni.Tdp\" is not in the data folder"},
+        BROKEN{"a song", "stage1.qs", "\"Stage1.Mid\"", "\"Stage01.Mid\"", nullptr, 1,
+               "@/s/stage1.qs:68: error: \"Stage01.Mid\" is not in the data folder"},
+        BROKEN{"a colour map", nullptr, nullptr, nullptr, "Stage3.RGB", 1,
+               "@/s/stage3.qs:68: error: \"Stage3.RGB\" is not in the data folder"},
+        BROKEN{"a palette of the fixed screens", nullptr, nullptr, nullptr, "Title.Plt", 1,
+               "@/d: error: missing \"Title.Plt\", which the game reads"},
+        BROKEN{"a name in another letter case", "stage1.qs", "\"Stage1.Mid\"", "\"STAGE1.mid\"",
+               nullptr, 0, ""},
+        BROKEN{"a stage's start entry", "stage2.qs", "항목 노을해안.시작", "항목 노을해안.시잔",
+               nullptr, 1,
+               "@/s/zanbel.qs:89: error: stage \"노을해안\" has no entry \"노을해안.시작\", which "
+               "starts it"},
+        BROKEN{"a stage's enemy set-up", "stage3.qs", "항목 달빛봉우리.적설정",
+               "항목 달빛봉우리.적들", nullptr, 0,
+               "@/s/zanbel.qs:90: warning: stage \"달빛봉우리\" has no entry "
+               "\"달빛봉우리.적설정\": it defines no enemies"},
+        BROKEN{"the hero's set-up", "zanbel.qs", "항목 Zanbel.주인공설정", "항목 Zanbel.주인공",
+               nullptr, 1,
+               "@/d: error: no entry \"Zanbel.주인공설정\", which the game runs at start-up"},
+        BROKEN{"an enemy animation", "stage2.qs", "박쥐.피격애니 = 박쥐피격;", "박쥐.피격애니 = 3;",
+               nullptr, 1,
+               "@/s/stage2.qs:12: error: 박쥐.피격애니: animation 3 is not in \"BatAni.Tdp\", "
+               "which has 3 (0 to 2)"},
+        BROKEN{"a shot type's animation", "stage1.qs", "슬라임.탄종류(0, 작은탄,",
+               "슬라임.탄종류(0, 12,", nullptr, 1,
+               "@/s/stage1.qs:40: error: 슬라임.탄종류: animation 12 is not in "
+               "\"CommonAni.Tdp\", which has 12 (0 to 11)"}));
+
+TEST(Check, AnimationNumbersTakeTheirValuesFromConstantsDeclaredInLaterFiles) {
+    // 박쥐피격 is declared in zanbel.qs, read after the three stages that use it.
+    TempDir dir;
+    fs::copy(kScripts, dir / "s", fs::copy_options::recursive);
+    std::string sText = ReadFile(dir / "s/zanbel.qs");
+    size_t n = sText.find("상수 박쥐피격 = 1;");
+    ASSERT_NE(n, std::string::npos) << "the demo has changed";
+    sText.replace(n, strlen("상수 박쥐피격 = 1;"), "상수 박쥐피격 = 5;");
+    dir.Write("s/zanbel.qs", sText);
+    RUNRESULT r = RunQuill({"check", kData, "--src", dir / "s"});
+    std::string sExpected;
+    for (const char* psz : {"stage1", "stage2", "stage3"})
+        sExpected += dir / "s/" + psz + ".qs:12: error: 박쥐.피격애니: animation 5 is not in " +
+                     "\"BatAni.Tdp\", which has 3 (0 to 2)\n";
+    EXPECT_EQ(r.sErr, sExpected);
+    EXPECT_EQ(r.nExit, 1);
+}
+
+TEST(Check, WrongCommandLinesAreRefused) {
+    EXPECT_EQ(RunQuill({"check"}).nExit, 2);
+    EXPECT_EQ(RunQuill({"check", kData, kData}).nExit, 2);
+    EXPECT_EQ(RunQuill({"check", kData, "--frob"}).nExit, 2);
+    RUNRESULT r = RunQuill({"check", "/nonexistent-folder"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr.rfind("/nonexistent-folder: error: cannot enter the data folder", 0), 0u)
+        << r.sErr;
+}
+
+} // namespace
