@@ -52,7 +52,7 @@ add_custom_command(OUTPUT ${DEMO_GEN_DIR}/data.stamp
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${DEMO_GEN_DIR}/music ${DEMO_SRC}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${DEMO_GEN_DIR}/sound ${DEMO_SRC}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${DEMO_SOURCE_DIR}/data ${DEMO_SRC}
-  COMMAND quill data build ${DEMO_SRC} ${DEMO_DATA_DIR}
+  COMMAND quill data build ${DEMO_SRC} ${DEMO_DATA_DIR} --scripts-from ${DEMO_SOURCE_DIR}/data
   COMMAND ${CMAKE_COMMAND} -E touch ${DEMO_GEN_DIR}/data.stamp
   DEPENDS quill ${DEMO_GEN_DIR}/art.stamp ${DEMO_GEN_DIR}/music.stamp
           ${DEMO_GEN_DIR}/sound.stamp ${DEMO_HAND_SOURCES}

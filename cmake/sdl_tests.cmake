@@ -45,7 +45,7 @@ if(TARGET quill)
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${SDL_TESTDATA_SRC}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/tests/sdl/data ${SDL_TESTDATA_SRC}
     COMMAND sdl_testdata_gen ${SDL_TESTDATA_SRC}
-    COMMAND $<TARGET_FILE:quill> data build ${SDL_TESTDATA_SRC} ${SDL_TESTDATA_DIR}
+    COMMAND $<TARGET_FILE:quill> data build ${SDL_TESTDATA_SRC} ${SDL_TESTDATA_DIR} --no-check
     COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/testdata/sdl.stamp
     DEPENDS quill sdl_testdata_gen ${SDL_TESTDATA_TEXT}
     COMMENT "Building the test data set sdl"

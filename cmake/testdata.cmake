@@ -1,5 +1,6 @@
 # The small data sets of the end-to-end tests: each folder of tests/data/ is built with
-# `quill data build` into testdata/ of the build folder whenever one of its sources changes.
+# `quill data build` into testdata/ of the build folder whenever one of its sources changes. They
+# are partial on purpose (each holds what its tests need), so they are not checked.
 if(TARGET quill)
   file(GLOB QUILL_TESTDATA_SETS LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/data/*)
   set(QUILL_TESTDATA_STAMPS)
@@ -13,7 +14,7 @@ if(TARGET quill)
     set(stamp ${PROJECT_BINARY_DIR}/testdata/${name}.stamp)
     add_custom_command(OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/testdata
-      COMMAND $<TARGET_FILE:quill> data build ${src} ${out}
+      COMMAND $<TARGET_FILE:quill> data build ${src} ${out} --no-check
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
       DEPENDS quill ${sources}
       COMMENT "Building the test data set ${name}"

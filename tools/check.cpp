@@ -308,7 +308,9 @@ bool Present(const std::string& sCp949) {
 
 } // namespace
 
-CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::string>& sources) {
+CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::string>& sources,
+                            const std::string& sShownDir) {
+    const std::string& sName = sShownDir.empty() ? sDir : sShownDir;
     CHECKRESULT result;
     CHECKER check(result);
 
@@ -333,24 +335,24 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
     char aCwd[PATH_MAX];
     std::string sCwd = getcwd(aCwd, sizeof(aCwd)) ? aCwd : "";
     if (chdir(sDir.c_str()) != 0) {
-        check.Error(sDir, std::string("cannot enter the data folder: ") + strerror(errno));
+        check.Error(sName, std::string("cannot enter the data folder: ") + strerror(errno));
         return result;
     }
     ResetDataPathCache();
 
     for (const char* psz : kapszEngineFiles)
         if (!Present(psz))
-            check.Error(sDir, std::string("missing \"") + psz + "\", which the game reads");
+            check.Error(sName, std::string("missing \"") + psz + "\", which the game reads");
     if (Present("Lumorian.Tdp")) {
         CTDPL pack;
         if (!pack.Open("Lumorian.Tdp")) {
-            check.Error(sDir, "\"Lumorian.Tdp\" is not a whole pack");
+            check.Error(sName, "\"Lumorian.Tdp\" is not a whole pack");
         } else {
             for (int i = 0; i < kMainPictures; ++i) {
                 tagSSPR* p = pack.LoadSpr(i);
                 if (!p)
-                    check.Error(sDir, "\"Lumorian.Tdp\" has no picture " + std::to_string(i) +
-                                          ", which the game draws");
+                    check.Error(sName, "\"Lumorian.Tdp\" has no picture " + std::to_string(i) +
+                                           ", which the game draws");
                 else
                     ReleaseSpr(p);
             }
@@ -410,8 +412,8 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
     if (!sources.empty()) {
         for (const char* psz : kapszEngineEntries)
             if (!scan.entries.count(psz))
-                check.Error(sDir, std::string("no entry \"") + psz +
-                                      "\", which the game runs at start-up");
+                check.Error(sName, std::string("no entry \"") + psz +
+                                       "\", which the game runs at start-up");
         for (const auto& s : scan.stages) {
             if (!scan.entries.count(s.sName + ".시작"))
                 check.Error(At(s.at), "stage \"" + s.sName + "\" has no entry \"" + s.sName +

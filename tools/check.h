@@ -12,5 +12,7 @@ struct CHECKRESULT {
 
 // Checks the data folder sDir; sources are the script files (.qs) the folder's scripts were
 // compiled from, for the files and entries they name. Relative paths are taken from the working
-// directory and kept as given in the messages.
-CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::string>& sources);
+// directory and kept as given in the messages. sShownDir names the folder in messages (sDir when
+// empty).
+CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::string>& sources,
+                            const std::string& sShownDir = {});

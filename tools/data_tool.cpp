@@ -1,4 +1,5 @@
 // quill data build: a folder of sources turned into a data folder the game runs in.
+#include "check.h"
 #include "quill.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kUsage[] = "usage: quill data build SRC DIR\n"
+const char kUsage[] = "usage: quill data build SRC DIR [--no-check] [--scripts-from ORIG]\n"
                       "  Builds the data folder DIR from the sources in SRC (docs/data.md):\n"
                       "  *.qs          compiled together into Kipo.O and Kipo.KWI\n"
                       "  NAME.manifest a pack NAME (quill pack build)\n"
@@ -22,7 +23,15 @@ const char kUsage[] = "usage: quill data build SRC DIR\n"
                       "  NAME.Plt.png  a PCX picture NAME.Plt (also NAME.Pcx.png)\n"
                       "  other *.png   pictures for the manifests, not copied\n"
                       "  anything else copied as it is\n"
-                      "  DIR is replaced only when everything was built.\n";
+                      "  DIR is replaced only when everything was built and quill check found\n"
+                      "  no error in it (--no-check: not checked). --scripts-from ORIG: a .qs\n"
+                      "  source of SRC that ORIG holds at the same place is read from ORIG, so\n"
+                      "  messages name the author's file rather than a copy.\n";
+
+struct OPTIONS {
+    bool bCheck = true;
+    std::string sScriptsFrom;
+};
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -169,7 +178,19 @@ bool BuildOne(const SOURCE& s, const fs::path& stage) {
     return true;
 }
 
-bool BuildAll(const std::vector<SOURCE>& sources, const std::string& sSrc, const fs::path& stage) {
+// The path a script source is read from: its twin under --scripts-from when there is one.
+std::string ScriptPath(const SOURCE& s, const OPTIONS& o) {
+    if (!o.sScriptsFrom.empty()) {
+        std::error_code ec;
+        fs::path twin = fs::path(o.sScriptsFrom) / s.rel;
+        if (fs::is_regular_file(twin, ec))
+            return twin.string();
+    }
+    return s.path.string();
+}
+
+bool BuildAll(const std::vector<SOURCE>& sources, const std::string& sSrc, const fs::path& stage,
+              const std::string& sDir, const OPTIONS& o) {
     // Colour maps first: pictures and packs may be made against them.
     for (SOURCEKIND nKind : {SRC_RGB, SRC_PCX, SRC_PACK, SRC_COPY})
         for (const auto& s : sources)
@@ -178,12 +199,20 @@ bool BuildAll(const std::vector<SOURCE>& sources, const std::string& sSrc, const
     std::vector<std::string> args = {"script", "build"};
     for (const auto& s : sources)
         if (s.nKind == SRC_SCRIPT)
-            args.push_back(s.path.string());
+            args.push_back(ScriptPath(s, o));
+    std::vector<std::string> scripts(args.begin() + 2, args.end());
     if (args.size() > 2) {
         args.push_back("-o");
         args.push_back(stage.string());
         if (Tool(QuillScript, args) != 0)
             return Error(sSrc, "compiling the scripts failed");
+    }
+    if (o.bCheck) {
+        CHECKRESULT r = CheckDataFolder(stage.string(), scripts, sDir);
+        for (const auto& m : r.messages)
+            fprintf(stderr, "%s\n", m.c_str());
+        if (r.nErrors)
+            return Error(sSrc, "the built data has errors (quill check)");
     }
     return true;
 }
@@ -202,7 +231,7 @@ bool Overlap(const fs::path& a, const fs::path& b) {
     return true;
 }
 
-int Build(const std::string& sSrc, const std::string& sDir) {
+int Build(const std::string& sSrc, const std::string& sDir, const OPTIONS& o) {
     std::error_code ec;
     if (!fs::is_directory(sSrc, ec)) {
         Error(sSrc, "no such source folder");
@@ -250,7 +279,7 @@ int Build(const std::string& sSrc, const std::string& sDir) {
         Error(stage.string(), "cannot make the folder: " + ec.message());
         return 1;
     }
-    if (!BuildAll(sources, sSrc, stage)) {
+    if (!BuildAll(sources, sSrc, stage, sDir, o)) {
         RemoveTree(stage);
         fprintf(stderr, "quill data: %s left as it was\n", sDir.c_str());
         return 1;
@@ -272,9 +301,23 @@ int QuillData(int argc, char** argv) {
         fputs(kUsage, stdout);
         return 0;
     }
-    if (argc != 4 || strcmp(argv[1], "build") != 0) {
+    OPTIONS o;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--no-check")) {
+            o.bCheck = false;
+        } else if (!strcmp(argv[i], "--scripts-from") && i + 1 < argc) {
+            o.sScriptsFrom = argv[++i];
+        } else if (argv[i][0] == '-' && argv[i][1]) {
+            fprintf(stderr, "quill data: unknown option %s\n%s", argv[i], kUsage);
+            return 2;
+        } else {
+            paths.push_back(argv[i]);
+        }
+    }
+    if (paths.size() != 3 || paths[0] != "build") {
         fputs(kUsage, stderr);
         return 2;
     }
-    return Build(argv[2], argv[3]);
+    return Build(paths[1], paths[2], o);
 }

@@ -22,7 +22,8 @@ void MakeFolder(const std::string& sPath) {
     ASSERT_EQ(mkdir(sPath.c_str(), 0777), 0) << sPath;
 }
 
-// A source folder with one source of every kind.
+// A source folder with one source of every kind. It is no whole game, so its builds are not
+// checked (--no-check).
 void WriteSources(const TempDir& src) {
     MakeFolder(src / "pics");
     MakeFolder(src / "wave");
@@ -49,7 +50,7 @@ TEST_F(DataBuildTest, EachKindOfSourceBecomesItsDataFile) {
     TempDir src, out;
     WriteSources(src);
     std::string sDir = out / "data";
-    RUNRESULT r = RunQuill({"data", "build", src.Path(), sDir});
+    RUNRESULT r = RunQuill({"data", "build", src.Path(), sDir, "--no-check"});
     ASSERT_EQ(r.nExit, 0) << r.sErr;
     for (const char* psz :
          {"Kipo.O", "Kipo.KWI", "Box.Tdp", "Stage1.RGB", "Title.Plt", "Open.Mid", "wave/Hit.wav"})
@@ -92,12 +93,12 @@ TEST_F(DataBuildTest, FailedBuildNamesTheSourceAndLeavesThePreviousFolder) {
     TempDir src, out;
     WriteSources(src);
     std::string sDir = out / "data";
-    ASSERT_EQ(RunQuill({"data", "build", src.Path(), sDir}).nExit, 0);
+    ASSERT_EQ(RunQuill({"data", "build", src.Path(), sDir, "--no-check"}).nExit, 0);
     std::string sOld = ReadFile(sDir + "/Box.Tdp");
 
     src.Write("Box.Tdp.manifest", "pack sprites\nsprite box pics/missing.png\n");
     src.Write("Open.Mid", "a new song");
-    RUNRESULT r = RunQuill({"data", "build", src.Path(), sDir});
+    RUNRESULT r = RunQuill({"data", "build", src.Path(), sDir, "--no-check"});
     EXPECT_EQ(r.nExit, 1);
     EXPECT_NE(r.sErr.find("Box.Tdp.manifest:2: error:"), std::string::npos) << r.sErr;
     EXPECT_EQ(ReadFile(sDir + "/Box.Tdp"), sOld);
@@ -106,7 +107,7 @@ TEST_F(DataBuildTest, FailedBuildNamesTheSourceAndLeavesThePreviousFolder) {
 
     src.Write("Box.Tdp.manifest", "pack sprites\nsprite box pics/box.png\n");
     src.Write("more/other.qs", "entry Zanbel.주인공설정 { Stage.Nothing(); }\n");
-    r = RunQuill({"data", "build", src.Path(), sDir});
+    r = RunQuill({"data", "build", src.Path(), sDir, "--no-check"});
     EXPECT_EQ(r.nExit, 1);
     EXPECT_NE(r.sErr.find("other.qs:1:"), std::string::npos) << r.sErr;
     EXPECT_EQ(ReadFile(sDir + "/Open.Mid"), "MThd song");
@@ -118,7 +119,7 @@ TEST_F(DataBuildTest, SourcesMakingTheSameFileInAnyCaseAreRefusedBeforeAnythingI
     src.Write("Box.Tdp.manifest", "pack sprites\nsprite box.png\n");
     src.Write("BOX.TDP", "a pack copied as it is");
     std::string sDir = out / "data";
-    RUNRESULT r = RunQuill({"data", "build", src.Path(), sDir});
+    RUNRESULT r = RunQuill({"data", "build", src.Path(), sDir, "--no-check"});
     EXPECT_EQ(r.nExit, 1);
     EXPECT_NE(r.sErr.find("makes the same data file as"), std::string::npos) << r.sErr;
     EXPECT_NE(r.sErr.find("BOX.TDP"), std::string::npos) << r.sErr;

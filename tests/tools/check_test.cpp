@@ -113,6 +113,38 @@ TEST(Check, AnimationNumbersTakeTheirValuesFromConstantsDeclaredInLaterFiles) {
     EXPECT_EQ(r.nExit, 1);
 }
 
+TEST(Check, DataBuildFailsOnAnErrorNamingTheAuthorsFileAndKeepsThePreviousFolder) {
+    // The sources as the demo's build assembles them, and the author's scripts beside them: the
+    // author's copy of stage 2 names a pack the data lacks.
+    TempDir dir;
+    fs::copy(QUILL_BINARY_DIR "/content/src", dir / "src", fs::copy_options::recursive);
+    fs::create_directories(dir / "author");
+    fs::copy(kScripts, dir / "author/scripts", fs::copy_options::recursive);
+    std::string sText = ReadFile(dir / "author/scripts/stage2.qs");
+    size_t n = sText.find("\"BatAni.Tdp\"");
+    ASSERT_NE(n, std::string::npos) << "the demo has changed";
+    sText.replace(n, strlen("\"BatAni.Tdp\""), "\"BatsAni.Tdp\"");
+    dir.Write("author/scripts/stage2.qs", sText);
+    fs::create_directories(dir / "data");
+    dir.Write("data/keep", "the previous build");
+
+    RUNRESULT r =
+        RunQuill({"data", "build", dir / "src", dir / "data", "--scripts-from", dir / "author"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, dir / "author/scripts/stage2.qs:6: error: \"BatsAni.Tdp\" is not in the " +
+                          "data folder\n" + dir / "src" +
+                          ": error: the built data has errors (quill check)\nquill data: " +
+                          dir / "data" + " left as it was\n");
+    EXPECT_EQ(ReadFile(dir / "data/keep"), "the previous build");
+    EXPECT_FALSE(fs::exists(dir / "data.part"));
+
+    // Without the author's copy the assembled sources build clean.
+    r = RunQuill({"data", "build", dir / "src", dir / "data"});
+    EXPECT_EQ(r.sErr, "");
+    EXPECT_EQ(r.nExit, 0);
+    EXPECT_TRUE(fs::exists(dir / "data/Kipo.O"));
+}
+
 TEST(Check, WrongCommandLinesAreRefused) {
     EXPECT_EQ(RunQuill({"check"}).nExit, 2);
     EXPECT_EQ(RunQuill({"check", kData, kData}).nExit, 2);
