@@ -1,8 +1,11 @@
 #include "check.h"
 
 #include "../platform/backend.h"
+#include "../platform/headless/headless.h"
 #include "../platform/pack.h"
 #include "../platform/sprite.h"
+#include "../sprite/ani.h"
+#include "../sprite/anipack.h"
 #include "qs_lexer.h"
 
 #include <cerrno>
@@ -19,9 +22,11 @@
 namespace {
 
 // Files the game reads whatever the scripts say.
-const char* const kapszEngineFiles[] = {
-    "Kipo.KWI",     "Kipo.O",    "Lumorian.Tdp", "Lumorian.RGB", "Stage1.RGB",
-    "TavuLogo.Plt", "Title.Plt", "GameOver.Plt", "GameOver.Mid", "Open.Mid"};
+const char* const kapszEngineFiles[] = {"Kipo.KWI", "Kipo.O", "Lumorian.Tdp", "Lumorian.RGB",
+                                        "Stage1.RGB", "TavuLogo.Plt", "Title.Plt", "GameOver.Plt",
+                                        "GameOver.Mid", "Open.Mid",
+                                        // the hero's charge sound, "wave\Vantre 기모으기.wav"
+                                        "wave\\Vantre \xB1\xE2\xB8\xF0\xC0\xB8\xB1\xE2.wav"};
 // Pictures 0 to 21 of the main pack: logo, title, game over, status display, digits, tally.
 const int kMainPictures = 22;
 
@@ -72,8 +77,9 @@ struct SCAN {
     struct ANIOP {
         bool bPack = false;
         std::string sObject;
-        std::string sPack; // code page 949, for bPack
-        long nValue = 0;   // the animation number, for a use
+        std::string sPack;    // code page 949, for bPack
+        std::string sSprites; // the sprite pack opened with it
+        long nValue = 0;      // the animation number, for a use
         bool bNoneOk = false;
         std::string sWhat; // what names the number
         WHERE at;
@@ -232,6 +238,7 @@ void ScanSource(const std::string& sPath, const std::string& sText, bool bDeclar
                         scan.anis.push_back({false,
                                              sObject,
                                              "",
+                                             "",
                                              n,
                                              p.bNoneOk,
                                              sObject + "." + sMember,
@@ -248,18 +255,22 @@ void ScanSource(const std::string& sPath, const std::string& sText, bool bDeclar
                 }
                 if ((sMember == "그림" || sMember == "LoadPacks") && args.size() == 2 &&
                     args[1].bText)
-                    scan.anis.push_back({true, sObject, args[1].sText, 0, false, "", args[1].at});
+                    scan.anis.push_back({true, sObject, args[1].sText,
+                                         args[0].bText ? args[0].sText : "", 0, false, "",
+                                         args[1].at});
                 if ((sMember == "탄그림" || sMember == "ShotPictures") && args.size() == 2 &&
                     args[1].bText)
-                    scan.anis.push_back({true, "", args[1].sText, 0, false, "", args[1].at});
+                    scan.anis.push_back({true, "", args[1].sText,
+                                         args[0].bText ? args[0].sText : "", 0, false, "",
+                                         args[1].at});
                 if (bEnemy && (sMember == "근접공격" || sMember == "MeleeAttack") &&
                     !args.empty() && ValueOf(args[0].tokens, scan.consts, n))
                     scan.anis.push_back(
-                        {false, sObject, "", n, false, sObject + "." + sMember, args[0].at});
+                        {false, sObject, "", "", n, false, sObject + "." + sMember, args[0].at});
                 if (bEnemy && (sMember == "탄종류" || sMember == "ShotType") && args.size() >= 2 &&
                     ValueOf(args[1].tokens, scan.consts, n))
                     scan.anis.push_back(
-                        {false, "", "", n, false, sObject + "." + sMember, args[1].at});
+                        {false, "", "", "", n, false, sObject + "." + sMember, args[1].at});
                 for (const auto& m : kaFileMembers) {
                     if (sMember != m.pszName && sMember != m.pszAlias)
                         continue;
@@ -306,6 +317,46 @@ bool Present(const std::string& sCp949) {
     return !ResolveDataPath(sCp949.c_str()).empty();
 }
 
+// The frame sounds of an animation pack that the folder lacks, as the game finds them: the
+// pack is loaded as a character or an enemy loads it, and every file that fails to open is
+// noted (UTF-8, as the data writes it).
+std::vector<std::string> MissingFrameSounds(const std::string& sSprites, const std::string& sAnis,
+                                            int nSlots) {
+    std::vector<std::string> missing;
+    headless::SetEventSink([&](const std::string& sLine) {
+        const std::string kName = "\"name\":\"";
+        if (sLine.find("\"open-failed\"") == std::string::npos)
+            return;
+        size_t n = sLine.find(kName);
+        if (n == std::string::npos)
+            return;
+        std::string sName;
+        for (size_t i = n + kName.size(); i < sLine.size() && sLine[i] != '"'; ++i) {
+            if (sLine[i] == '\\' && i + 1 < sLine.size())
+                ++i;
+            sName += sLine[i];
+        }
+        if (std::find(missing.begin(), missing.end(), sName) == missing.end())
+            missing.push_back(sName);
+    });
+    CTDPL sprites;
+    sprites.Open(sSprites.c_str());
+    CTDPL* pAniPack = nullptr;
+    std::vector<CANI*> anis(static_cast<size_t>(nSlots), nullptr);
+    HITTABLE* pHitTable = nullptr;
+    LoadAniPack(sAnis.c_str(), pAniPack, &sprites, anis.data(), nSlots, pHitTable);
+    headless::SetEventSink(nullptr);
+    for (CANI* p : anis) {
+        if (p) {
+            p->Release();
+            delete p;
+        }
+    }
+    delete pHitTable;
+    delete pAniPack;
+    return missing;
+}
+
 } // namespace
 
 CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::string>& sources,
@@ -342,7 +393,7 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
 
     for (const char* psz : kapszEngineFiles)
         if (!Present(psz))
-            check.Error(sName, std::string("missing \"") + psz + "\", which the game reads");
+            check.Error(sName, "missing " + Quote(psz) + ", which the game reads");
     if (Present("Lumorian.Tdp")) {
         CTDPL pack;
         if (!pack.Open("Lumorian.Tdp")) {
@@ -407,6 +458,17 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
                                        " is not in " + Quote(p->second.first) + ", which has " +
                                        std::to_string(nHave) + " (0 to " +
                                        std::to_string(nHave - 1) + ")");
+    }
+
+    std::set<std::pair<std::string, std::string>> loaded;
+    for (const auto& op : scan.anis) {
+        if (!op.bPack || !Present(op.sPack) || !Present(op.sSprites) ||
+            !loaded.insert({op.sSprites, op.sPack}).second)
+            continue;
+        for (const auto& sName : MissingFrameSounds(op.sSprites, op.sPack,
+                                                    op.sObject.empty() ? kCommonAnis : kEnemyAnis))
+            check.Error(At(op.at), Quote(op.sPack) + " plays \"" + sName +
+                                       "\", which is not in the data folder");
     }
 
     if (!sources.empty()) {

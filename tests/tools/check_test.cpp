@@ -30,7 +30,7 @@ struct BROKEN {
     const char* pszTo;
     const char* pszRemove; // the data file taken away, or null
     int nExit;
-    // The one message, with "@" for the temporary folder.
+    // The messages, with "@" for the temporary folder.
     const char* pszMessage;
 };
 
@@ -55,7 +55,8 @@ TEST_P(CheckBroken, ReportsExactlyItsFaultWhereItIsNamed) {
     RUNRESULT r = RunQuill({"check", dir / "d", "--src", dir / "s"});
     std::string sExpected = c.pszMessage;
     if (!sExpected.empty()) {
-        sExpected.replace(sExpected.find('@'), 1, dir.Path());
+        for (size_t n = sExpected.find('@'); n != std::string::npos; n = sExpected.find('@', n))
+            sExpected.replace(n, 1, dir.Path());
         sExpected += "\n";
     }
     EXPECT_EQ(r.sErr, sExpected);
@@ -73,6 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
                "@/s/stage3.qs:68: error: \"Stage3.RGB\" is not in the data folder"},
         BROKEN{"a palette of the fixed screens", nullptr, nullptr, nullptr, "Title.Plt", 1,
                "@/d: error: missing \"Title.Plt\", which the game reads"},
+        BROKEN{"a frame sound of two packs", nullptr, nullptr, nullptr, "wave/Slash.wav", 1,
+               "@/s/stage1.qs:67: error: \"CommonAni.Tdp\" plays \"wave\\Slash.wav\", which is "
+               "not in the data folder\n@/s/zanbel.qs:83: error: \"ZanbelAni.Tdp\" plays "
+               "\"wave\\Slash.wav\", which is not in the data folder"},
+        BROKEN{"the hero's charge sound", nullptr, nullptr, nullptr, "wave/Vantre 기모으기.wav", 1,
+               "@/d: error: missing \"wave\\Vantre 기모으기.wav\", which the game reads"},
         BROKEN{"a name in another letter case", "stage1.qs", "\"Stage1.Mid\"", "\"STAGE1.mid\"",
                nullptr, 0, ""},
         BROKEN{"a stage's start entry", "stage2.qs", "항목 노을해안.시작", "항목 노을해안.시잔",
