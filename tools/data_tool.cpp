@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kUsage[] = "usage: quill data build SRC DIR [--no-check] [--scripts-from ORIG]\n"
+const char kUsage[] = "usage: quill data build SRC DIR\n"
+                      "       quill data build SRC DIR [--no-check] [--scripts-from ORIG]\n"
                       "  Builds the data folder DIR from the sources in SRC (docs/data.md):\n"
                       "  *.qs          compiled together into Kipo.O and Kipo.KWI\n"
                       "  NAME.manifest a pack NAME (quill pack build)\n"

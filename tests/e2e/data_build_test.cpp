@@ -168,7 +168,8 @@ TEST_F(DataBuildTest, ADataFolderOverlappingTheSourcesIsRefusedAndNoSourceIsLost
         ASSERT_EQ(symlink(sSrc.c_str(), (top / "link").c_str()), 0);
 
         std::string sDir = *c.pszDir ? top / c.pszDir : top.Path();
-        RUNRESULT r = RunQuill({"data", "build", sSrc, sDir});
+        // No whole game: the build is not checked.
+        RUNRESULT r = RunQuill({"data", "build", sSrc, sDir, "--no-check"});
         std::string sMessage = c.pszMessage;
         for (size_t n; (n = sMessage.find("TOP")) != std::string::npos;)
             sMessage.replace(n, 3, top.Path());

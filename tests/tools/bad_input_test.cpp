@@ -43,6 +43,7 @@ TEST(QuillHelpTest, EverySubcommandAnswersHelpWithItsUsageAndTouchesNothing) {
         {{"rgb"}, "usage: quill rgb build INPUT -o FILE.RGB\n"},
         {{"pcx"}, "usage: quill pcx from-png IN.png OUT.pcx"},
         {{"data"}, "usage: quill data build SRC DIR\n"},
+        {{"check"}, "usage: quill check DIR [--src PATH...]\n"},
         {{}, "usage: quill COMMAND ...\n"},
     };
     TempDir dir;
