@@ -1,75 +1,26 @@
 #include "platform/rgbfile.h"
 #include "scenery/stage.h"
 #include "script/dialog.h"
-#include "support/game_fixture.h"
+#include "support/dialog_fixture.h"
 #include "support/main_pack.h"
 #include "support/pack_fixture.h"
 #include "support/script_fixture.h"
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr BYTE kFaceIndex = 100;
-constexpr BYTE kSceneIndex = 77;
 constexpr BYTE kField = 3; // what the play field holds before each dialogue step
 
-// The scene colour map: the test map's colours in reverse order, so a look-up tells the two apart.
-void WriteSceneColourMap(const std::string& sPath) {
-    PALENTRY aPal[256];
-    for (int i = 0; i < 256; ++i)
-        aPal[i] = TestColour(255 - i);
-    std::vector<BYTE> file = EncodeRgbMap(aPal);
-    std::ofstream(sPath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()),
-               static_cast<std::streamsize>(file.size()));
-}
-
-class DialogTest : public BareGameTest {
+class DialogTest : public DialogGameTest {
   protected:
-    static void SetUpTestSuite() {
-        pDir = new TempDir;
-        WriteTestColourMap(*pDir / "Stage1.RGB");
-        WriteSceneColourMap(*pDir / "Lumorian.RGB");
-        WriteIndexedPicture(*pDir / "face.png", 40, 40, std::vector<BYTE>(1600, kFaceIndex));
-        WriteIndexedPicture(*pDir / "scene.png", 320, 200,
-                            std::vector<BYTE>(320 * 200, kSceneIndex));
-        MakePack(*pDir, "Face.Tdp", "pack sprites\nsprite face.png\n");
-        MakePack(*pDir, "Scene.Tdp", "pack sprites\nsprite scene.png\n");
-        pDir->Write("Song.Mid", "MThd");
-    }
-    static void TearDownTestSuite() {
-        delete pDir;
-        pDir = nullptr;
-    }
-    void SetUp() override {
-        BareGameTest::SetUp();
-        pCwd = std::make_unique<WorkingDir>(pDir->Path());
-        gpRgbMap = new CRGBMAP;
-        for (auto& p : gapTrans)
-            p = new CTRANS;
-        pGame->pFont = new CFONT;
-        pGame->pStage = new CSTAGE;
-        ASSERT_TRUE(pGame->pStage->LoadColorMap("Stage1.RGB", 0));
-        gnDlgLine = gnDlgChar = gnDlgTick = gnDlgWait = 0;
-        for (auto& sz : gaszDlgLine)
-            sz[0] = 0;
-    }
     void TearDown() override {
         for (int k : {DIK_RSHIFT, DIK_SPACE, DIK_LCONTROL, DIK_RETURN})
             headless::HoldKey(k, false);
-        BareGameTest::TearDown();
-    }
-    // Compiles the statements as one entry and runs it: the list it writes starts at once.
-    void Script(const std::string& sBody) {
-        TempDir scripts;
-        MakeScripts(scripts, "entry 이야기 {\n" + sBody + "\n}\n");
-        ASSERT_EQ(LoadScripts(pGame, scripts), 1);
-        ASSERT_EQ(RunEntry(pGame, scripts, "이야기"), 1);
+        DialogGameTest::TearDown();
     }
     // One dialogue step on a freshly cleared play field, with the keys as they are held now.
     void Step() {
@@ -95,12 +46,7 @@ class DialogTest : public BareGameTest {
                 return true;
         return false;
     }
-
-    static TempDir* pDir;
-    std::unique_ptr<WorkingDir> pCwd;
 };
-
-TempDir* DialogTest::pDir = nullptr;
 
 TEST_F(DialogTest, NothingHappensWithoutADialogue) {
     Step();

@@ -12,18 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int Lines(const std::string& s, const std::string& sStart) {
-    int n = 0;
-    for (size_t i = 0; i < s.size();) {
-        size_t j = s.find('\n', i);
-        if (j == std::string::npos)
-            j = s.size();
-        n += s.compare(i, sStart.size(), sStart) == 0;
-        i = j + 1;
-    }
-    return n;
-}
-
 // A one-second chord song cut off 30 bytes in, inside its track, as an interrupted copy leaves
 // it: the header is whole, so SDL_mixer loads it, and the synthesizer gives up on it at once.
 void WriteCutSong(const std::string& sPath) {

@@ -15,10 +15,19 @@ using Clock = std::chrono::steady_clock;
 
 RealRun::RealRun(const std::string& sProgram,
                  const std::vector<std::pair<std::string, std::string>>& env,
-                 const std::string& sErrFile, bool bDisplay, const std::string& sDataDir) {
+                 const std::string& sErrFile, bool bDisplay, const std::string& sDataDir)
+    : RealRun(sDataDir, {sProgram}, env, sErrFile, bDisplay) {}
+
+RealRun::RealRun(const std::string& sCwd, const std::vector<std::string>& args,
+                 const std::vector<std::pair<std::string, std::string>>& env,
+                 const std::string& sErrFile, bool bDisplay) {
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid = fork();
     if (pid == 0) {
-        if (chdir(sDataDir.c_str()) != 0)
+        if (chdir(sCwd.c_str()) != 0)
             _exit(126);
         for (const auto& kv : env)
             setenv(kv.first.c_str(), kv.second.c_str(), 1);
@@ -33,7 +42,7 @@ RealRun::RealRun(const std::string& sProgram,
         dup2(fdNull, 1);
         for (int i = 3; i < 1024; ++i)
             close(i);
-        execl(sProgram.c_str(), sProgram.c_str(), static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
 }

@@ -17,6 +17,10 @@ class RealRun {
             const std::vector<std::pair<std::string, std::string>>& env,
             const std::string& sErrFile, bool bDisplay = true,
             const std::string& sDataDir = QUILL_SDL_TESTDATA);
+    // Any program, started in sCwd with the arguments (the program first).
+    RealRun(const std::string& sCwd, const std::vector<std::string>& args,
+            const std::vector<std::pair<std::string, std::string>>& env,
+            const std::string& sErrFile, bool bDisplay = true);
     ~RealRun();
     RealRun(const RealRun&) = delete;
     RealRun& operator=(const RealRun&) = delete;

@@ -106,11 +106,6 @@ TEST_F(RecordTest, RecordingAReplayWritesTheSameRun) {
                                         "9 -DIK_RETURN", "# frames 12"}));
 }
 
-struct BADREPLAY {
-    const char* pszText;
-    const char* pszMessage;
-};
-
 TEST_F(RecordTest, BadReplayFileStopsTheProgramNamingFileAndLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const BADREPLAY aCases[] = {
@@ -121,17 +116,8 @@ TEST_F(RecordTest, BadReplayFileStopsTheProgramNamingFileAndLine) {
         {"3 +DIK_RETURN more\n", "replay.txt: error: line 1: unexpected 'more'"},
         {"# seed 99999999999\n", "replay.txt: error: line 1: seed 99999999999 is not 0 to"},
     };
-    for (const auto& c : aCases) {
-        std::ofstream(dir / "replay.txt") << c.pszText;
-        EXPECT_EXIT(
-            {
-                Setting("QUILLOBAR_REPLAY", dir / "replay.txt");
-                sdlbackend::Replaying();
-                exit(0);
-            },
-            testing::ExitedWithCode(2), c.pszMessage)
-            << c.pszText;
-    }
+    for (const auto& c : aCases)
+        ExpectReplayRefused(c);
 }
 
 TEST_F(RecordTest, MissingReplayFileStopsTheProgramNamingIt) {

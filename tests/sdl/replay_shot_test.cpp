@@ -104,31 +104,17 @@ TEST_F(ReplayShotTest, PictureThatCannotBeWrittenIsNamedAndTheRunGoesOn) {
     EXPECT_EQ(Read("two.png").aPixels[0], 4);
 }
 
-struct BADSHOT {
-    const char* pszText;
-    const char* pszMessage;
-};
-
 TEST_F(ReplayShotTest, BadScreenshotLineStopsTheProgramNamingFileAndLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const BADSHOT aCases[] = {
+    const BADREPLAY aCases[] = {
         {"1 +DIK_RETURN\n# screenshot 0 a.png\n",
          "replay.txt: error: line 2: screenshot frame 0 is not 1 to 100000000"},
         {"# screenshot 100000001 a.png\n",
          "replay.txt: error: line 1: screenshot frame 100000001 is not 1 to 100000000"},
         {"# screenshot 4 \n", "replay.txt: error: line 1: screenshot 4 names no file"},
     };
-    for (const auto& c : aCases) {
-        std::ofstream(dir / "replay.txt") << c.pszText;
-        EXPECT_EXIT(
-            {
-                Setting("QUILLOBAR_REPLAY", dir / "replay.txt");
-                sdlbackend::Replaying();
-                exit(0);
-            },
-            testing::ExitedWithCode(2), c.pszMessage)
-            << c.pszText;
-    }
+    for (const auto& c : aCases)
+        ExpectReplayRefused(c);
     // Other comments that begin with the word are comments.
     std::ofstream(dir / "replay.txt") << "# screenshot of the title, below\n# screenshots 3 a\n";
     Setting("QUILLOBAR_REPLAY", dir / "replay.txt");

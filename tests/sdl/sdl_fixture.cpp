@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 std::vector<LOGGEDMSG> SdlTest::log;
 
@@ -20,6 +21,18 @@ LRESULT LoggingProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace
+
+int Lines(const std::string& s, const std::string& sStart) {
+    int n = 0;
+    for (size_t i = 0; i < s.size();) {
+        size_t j = s.find('\n', i);
+        if (j == std::string::npos)
+            j = s.size();
+        n += s.compare(i, sStart.size(), sStart) == 0;
+        i = j + 1;
+    }
+    return n;
+}
 
 void SdlTest::SetUp() {
     for (const char* p : kapszSettings)
@@ -89,4 +102,16 @@ int SdlTest::Count(UINT nMsg) const {
     for (const auto& m : log)
         n += m.nMsg == nMsg;
     return n;
+}
+
+void SdlTest::ExpectReplayRefused(const BADREPLAY& c) {
+    std::ofstream(dir / "replay.txt") << c.pszText;
+    EXPECT_EXIT(
+        {
+            Setting("QUILLOBAR_REPLAY", dir / "replay.txt");
+            sdlbackend::Replaying();
+            exit(0);
+        },
+        testing::ExitedWithCode(2), c.pszMessage)
+        << c.pszText;
 }

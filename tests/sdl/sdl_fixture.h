@@ -19,6 +19,15 @@ struct LOGGEDMSG {
     std::thread::id thread;
 };
 
+// How many lines of the text begin with sStart.
+int Lines(const std::string& s, const std::string& sStart);
+
+// A replay file the backend refuses, and what its message says.
+struct BADREPLAY {
+    const char* pszText;
+    const char* pszMessage;
+};
+
 class SdlTest : public ::testing::Test {
   public:
     static std::vector<LOGGEDMSG> log; // every message the window procedure was given
@@ -36,6 +45,9 @@ class SdlTest : public ::testing::Test {
     // Pumps until a message nMsg has been dispatched or nMillis have passed.
     bool PumpUntil(UINT nMsg, int nMillis);
     int Count(UINT nMsg) const;
+    // Writes the replay file and expects the backend, told to replay it, to stop the program with
+    // exit code 2 and the message.
+    void ExpectReplayRefused(const BADREPLAY& c);
     std::string AudioFile() const { return dir / "audio.raw"; }
 
     TempDir dir;

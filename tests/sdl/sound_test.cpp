@@ -43,18 +43,6 @@ int Length(const std::pair<int, int>& b) {
     return b.second - b.first;
 }
 
-int Lines(const std::string& s, const std::string& sStart) {
-    int n = 0;
-    for (size_t i = 0; i < s.size();) {
-        size_t j = s.find('\n', i);
-        if (j == std::string::npos)
-            j = s.size();
-        n += s.compare(i, sStart.size(), sStart) == 0;
-        i = j + 1;
-    }
-    return n;
-}
-
 TEST_F(SoundTest, DeviceRunsAtFortyFourKilohertzSixteenBitStereo) {
     Open();
     int nRate = 0, nChannels = 0;

@@ -1,5 +1,6 @@
 // The game programs as a player starts them: from another folder, with a settings file, with a
 // data folder that lacks a start-up file. Run on the test display with SDL's disk audio driver.
+#include "program_run.h"
 #include "support/run.h"
 #include "xdisplay.h"
 
@@ -8,77 +9,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A program started in sCwd with arguments and settings of its own, its standard error in a file.
-class Started {
-  public:
-    Started(const std::string& sCwd, const std::vector<std::string>& args,
-            const std::vector<std::pair<std::string, std::string>>& env,
-            const std::string& sErrFile) {
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(sCwd.c_str()) != 0)
-                _exit(126);
-            for (const auto& kv : env)
-                setenv(kv.first.c_str(), kv.second.c_str(), 1);
-            int fd = open(sErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 2);
-            int fdNull = open("/dev/null", O_RDWR);
-            dup2(fdNull, 0);
-            dup2(fdNull, 1);
-            for (int i = 3; i < 1024; ++i)
-                close(i);
-            std::vector<char*> argv;
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Started() {
-        if (Running()) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    bool Running() {
-        if (nExit != kRunning)
-            return false;
-        int nStatus = 0;
-        if (waitpid(pid, &nStatus, WNOHANG) == pid) {
-            nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
-            return false;
-        }
-        return true;
-    }
-    int Wait(int nMillis) {
-        auto tEnd = Clock::now() + std::chrono::milliseconds(nMillis);
-        while (Running() && Clock::now() < tEnd)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return Running() ? -1 : nExit;
-    }
-    void Signal(int n) { kill(pid, n); }
-
-  private:
-    static constexpr int kRunning = -1000;
-    pid_t pid = -1;
-    int nExit = kRunning;
-};
-
-bool HasTool(const char* pszName) {
-    return system((std::string("command -v ") + pszName + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 std::string Output(const std::string& sCmd) {
     std::string s;
@@ -132,7 +70,7 @@ TEST_F(StartupTest, AStartUpFailureShowsItsBoxInTheWindowWithLegibleHangulAndExi
     ASSERT_EQ(system(("cp -r " QUILL_SDL_TESTDATA " " + sData + " && rm " + sData + "/Lumorian.Tdp")
                          .c_str()),
               0);
-    Started run(dir.Path(), {QUILL_BIN_640, "--data", sData}, Env(), dir / "err.txt");
+    RealRun run(dir.Path(), {QUILL_BIN_640, "--data", sData}, Env(), dir / "err.txt");
     // The box on the 640 x 480 picture, shown 1280 x 960 from row 32: the caption's first
     // character, '스' (U+C2A4), at (56, 160), so at (112, 352), each pixel 2 x 2, in the caption's
     // yellow (255, 224, 96); the text's '파' (U+D30C), 13 cells in at (160, 192), in white.
@@ -186,7 +124,7 @@ TEST_F(StartupTest, SettingsFileChoosesWindowAndKeysAndItsBadLinesAreNamed) {
         "[keys]\n"
         "RETURN = K\n");
     // Started from its data folder; the recording's name is taken from there.
-    Started run(QUILL_SDL_TESTDATA, {QUILL_BIN_640, "--record", dir / "rec.txt"}, Env(),
+    RealRun run(QUILL_SDL_TESTDATA, {QUILL_BIN_640, "--record", dir / "rec.txt"}, Env(),
                 dir / "err.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(run.Running()) << ReadFile(dir / "err.txt");

@@ -10,20 +10,7 @@
 
 namespace {
 
-class CursorTest : public HeadlessTest {
-  protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        MakeMinimalGame(dir);
-        pWork = std::make_unique<WorkingDir>(dir.Path());
-    }
-    void TearDown() override {
-        pWork.reset();
-        HeadlessTest::TearDown();
-    }
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pWork;
-};
+class CursorTest : public MinimalGameTest {};
 
 TEST_F(CursorTest, SetCursorMessageLeavesNoCursor) {
     headless::SetFrameLimit(1);

@@ -4,73 +4,26 @@
 #include "platform/rgbfile.h"
 #include "scenery/stage.h"
 #include "script/dialog.h"
-#include "support/game_fixture.h"
+#include "support/dialog_fixture.h"
 #include "support/main_pack.h"
 #include "support/pack_fixture.h"
 #include "support/script_fixture.h"
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr BYTE kSceneIndex = 77;
-
-// The scene colour map: the test map's colours in reverse order, so white is index 40 in it
-// and 215 in the stage's.
-void WriteSceneColourMap(const std::string& sPath) {
-    PALENTRY aPal[256];
-    for (int i = 0; i < 256; ++i)
-        aPal[i] = TestColour(255 - i);
-    std::vector<BYTE> file = EncodeRgbMap(aPal);
-    std::ofstream(sPath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()),
-               static_cast<std::streamsize>(file.size()));
-}
-
-class SceneSkipTest : public BareGameTest {
+class SceneSkipTest : public DialogGameTest {
   protected:
-    static void SetUpTestSuite() {
-        pDir = new TempDir;
-        WriteTestColourMap(*pDir / "Stage1.RGB");
-        WriteSceneColourMap(*pDir / "Lumorian.RGB");
-        WriteIndexedPicture(*pDir / "face.png", 40, 40, std::vector<BYTE>(1600, 100));
-        WriteIndexedPicture(*pDir / "scene.png", 320, 200,
-                            std::vector<BYTE>(320 * 200, kSceneIndex));
-        MakePack(*pDir, "Face.Tdp", "pack sprites\nsprite face.png\n");
-        MakePack(*pDir, "Scene.Tdp", "pack sprites\nsprite scene.png\n");
-        pDir->Write("Song.Mid", "MThd");
-    }
-    static void TearDownTestSuite() {
-        delete pDir;
-        pDir = nullptr;
-    }
     void SetUp() override {
-        BareGameTest::SetUp();
-        pCwd = std::make_unique<WorkingDir>(pDir->Path());
-        gpRgbMap = new CRGBMAP;
-        for (auto& p : gapTrans)
-            p = new CTRANS;
-        pGame->pFont = new CFONT;
-        pGame->pStage = new CSTAGE;
-        ASSERT_TRUE(pGame->pStage->LoadColorMap("Stage1.RGB", 0));
-        gnDlgLine = gnDlgChar = gnDlgTick = gnDlgWait = 0;
-        for (auto& sz : gaszDlgLine)
-            sz[0] = 0;
+        DialogGameTest::SetUp();
         pGame->bPlay = 1;
     }
     void TearDown() override {
         headless::HoldKey(DIK_RETURN, false);
-        BareGameTest::TearDown();
-        pCwd.reset();
-    }
-    void Script(const std::string& sBody) {
-        TempDir scripts;
-        MakeScripts(scripts, "entry 이야기 {\n" + sBody + "\n}\n");
-        ASSERT_EQ(LoadScripts(pGame, scripts), 1);
-        ASSERT_EQ(RunEntry(pGame, scripts, "이야기"), 1);
+        DialogGameTest::TearDown();
     }
     int Count(const std::string& sOp) {
         int n = 0;
@@ -84,12 +37,7 @@ class SceneSkipTest : public BareGameTest {
         return pGame->nDlgPos >= 0 && Current().bKind == DLG_SCENE && Current().nArg < 0 &&
                Current().achText[0] == 1;
     }
-
-    static TempDir* pDir;
-    std::unique_ptr<WorkingDir> pCwd;
 };
-
-TempDir* SceneSkipTest::pDir = nullptr;
 
 // Items 0..12: two shakes, a song, the scene (picture 0 or a missing 9), a speaker sliding in, two
 // lines, the slide out, a shake, the scene taken down, a second song, a shake of 9 that only an

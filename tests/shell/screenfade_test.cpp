@@ -2,7 +2,7 @@
 // first stage, the title's leave item and the game-over screen into the end of the program.
 #include "scenery/stage.h"
 #include "shell/screens.h"
-#include "support/game_fixture.h"
+#include "shell/screens_fixture.h"
 #include "support/main_pack.h"
 #include "support/script_fixture.h"
 
@@ -10,40 +10,22 @@
 
 namespace {
 
-class ScreenFadeTest : public BareGameTest {
+class ScreenFadeTest : public DataDirGameTest<ScreenFadeTest> {
+  public:
+    static void WriteFiles(TempDir& dir) {
+        WriteScreenFiles(dir);
+        MakeScripts(dir, "entry Zanbel.시작 { Stage.SetStage(1, \"숲\"); }\nentry 숲.시작 { }\n");
+    }
+
   protected:
-    static void SetUpTestSuite() {
-        pDir = new TempDir;
-        MakeMainPack(*pDir);
-        pDir->Write("GameOver.Mid", "MThd");
-        WriteTestColourMap(*pDir / "Stage1.RGB");
-        MakeScripts(*pDir, "entry Zanbel.시작 { Stage.SetStage(1, \"숲\"); }\nentry 숲.시작 { }\n");
-    }
-    static void TearDownTestSuite() {
-        delete pDir;
-        pDir = nullptr;
-    }
     void SetUp() override {
-        BareGameTest::SetUp();
-        pCwd = std::make_unique<WorkingDir>(pDir->Path());
-        nLogoTime = 0;
-        nTitlePhase = 0;
-        nTitleChoice = 0;
-        gnMenuItem = 2;
-        bUpHeld = bDownHeld = 0;
-        nOverPhase = 0;
-        gpRgbMap = new CRGBMAP;
-        ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
-        pGame->pFont = new CFONT;
-        pGame->pStage = new CSTAGE;
-        pGame->pSysPack = new CTDPL;
-        ASSERT_TRUE(pGame->pSysPack->Open("Lumorian.Tdp"));
+        DataDirGameTest::SetUp();
+        DressScreens(pGame);
     }
     void TearDown() override {
         for (int k : {DIK_N, DIK_RETURN, DIK_ESCAPE})
             headless::HoldKey(k, false);
-        BareGameTest::TearDown();
-        pCwd.reset();
+        DataDirGameTest::TearDown();
     }
     // Whether every colour shown is black (a fade's last step lands within a few levels).
     static bool ShownBlack() {
@@ -61,12 +43,7 @@ class ScreenFadeTest : public BareGameTest {
                 return true;
         return false;
     }
-
-    static TempDir* pDir;
-    std::unique_ptr<WorkingDir> pCwd;
 };
-
-TempDir* ScreenFadeTest::pDir = nullptr;
 
 TEST_F(ScreenFadeTest, TheLogoFadesToBlackBeforeTheTitle) {
     pGame->bScreen = 1;

@@ -1,6 +1,6 @@
 #include "scenery/stage.h"
 #include "shell/screens.h"
-#include "support/game_fixture.h"
+#include "shell/screens_fixture.h"
 #include "support/main_pack.h"
 #include "support/script_fixture.h"
 
@@ -12,41 +12,16 @@ namespace {
 
 // A game object with the devices, the scenery, the font and the main pack of MakeMainPack, run
 // in the pack's folder.
-class ScreenTest : public BareGameTest {
+class ScreenTest : public DataDirGameTest<ScreenTest> {
+  public:
+    static void WriteFiles(TempDir& dir) { sPack = WriteScreenFiles(dir); }
+
   protected:
-    static void SetUpTestSuite() {
-        pDir = new TempDir;
-        sPack = MakeMainPack(*pDir);
-        pDir->Write("GameOver.Mid", "MThd");
-        WriteTestColourMap(*pDir / "Stage1.RGB");
-    }
-    static void TearDownTestSuite() {
-        delete pDir;
-        pDir = nullptr;
-    }
     void SetUp() override {
-        BareGameTest::SetUp();
-        pCwd = std::make_unique<WorkingDir>(pDir->Path());
+        DataDirGameTest::SetUp();
         Dress();
     }
-    void TearDown() override {
-        BareGameTest::TearDown();
-        pCwd.reset();
-    }
-    void Dress() {
-        nLogoTime = 0;
-        nTitlePhase = 0;
-        nTitleChoice = 0;
-        gnMenuItem = 2;
-        bUpHeld = bDownHeld = 0;
-        nOverPhase = 0;
-        gpRgbMap = new CRGBMAP;
-        ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
-        pGame->pFont = new CFONT;
-        pGame->pStage = new CSTAGE;
-        pGame->pSysPack = new CTDPL;
-        ASSERT_TRUE(pGame->pSysPack->Open("Lumorian.Tdp"));
-    }
+    void Dress() { DressScreens(pGame); }
     void UseProfile(const DISPLAYPROFILE* pProfile) {
         Restart(pProfile);
         Dress();
@@ -69,13 +44,8 @@ class ScreenTest : public BareGameTest {
         return n;
     }
 
-    static TempDir* pDir;
-    static std::string sPack;
-    std::unique_ptr<WorkingDir> pCwd;
+    static inline std::string sPack;
 };
-
-TempDir* ScreenTest::pDir = nullptr;
-std::string ScreenTest::sPack;
 
 bool AllOfScreen(int nChainIndex, BYTE bIndex) {
     headless::SCREENVIEW v = headless::Screen(nChainIndex);

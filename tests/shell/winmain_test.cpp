@@ -14,20 +14,7 @@
 namespace {
 
 // Each test runs the whole program in a minimal data folder of its own.
-class WinMainTest : public HeadlessTest {
-  protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        MakeMinimalGame(dir);
-        pWork = std::make_unique<WorkingDir>(dir.Path());
-    }
-    void TearDown() override {
-        pWork.reset();
-        HeadlessTest::TearDown();
-    }
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pWork;
-};
+class WinMainTest : public MinimalGameTest {};
 
 int CountEvents(const std::string& sNeedle) {
     int n = 0;
