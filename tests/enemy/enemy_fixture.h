@@ -11,7 +11,7 @@
 #include "shell/random.h"
 #include "sprite/ani.h"
 #include "sprite/anipack.h"
-#include "support/game_fixture.h"
+#include "support/data_dir_fixture.h"
 #include "support/pack_fixture.h"
 #include "support/script_fixture.h"
 
@@ -30,15 +30,14 @@ constexpr int kAniLeft = 6;
 constexpr int kAniRight = 7;
 constexpr int kShotPicture = 3; // common-pack animation of enemy shots
 
-class EnemyTest : public BareGameTest {
-  protected:
-    static void SetUpTestSuite() {
-        pDir = new TempDir;
-        WriteIndexedPicture(*pDir / "body.png", 8, 8, std::vector<BYTE>(64, 50));
-        WriteIndexedPicture(*pDir / "arm.png", 4, 4, std::vector<BYTE>(16, 60));
-        WriteIndexedPicture(*pDir / "dot.png", 2, 2, std::vector<BYTE>(4, 70));
-        MakePack(*pDir, "Foe.Spr", "pack sprites\nsprite body body.png\nsprite arm arm.png\n");
-        MakePack(*pDir, "Foe.Ani",
+class EnemyTest : public DataDirGameTest<EnemyTest> {
+  public:
+    static void WriteFiles(TempDir& dir) {
+        WriteIndexedPicture(dir / "body.png", 8, 8, std::vector<BYTE>(64, 50));
+        WriteIndexedPicture(dir / "arm.png", 4, 4, std::vector<BYTE>(16, 60));
+        WriteIndexedPicture(dir / "dot.png", 2, 2, std::vector<BYTE>(4, 70));
+        MakePack(dir, "Foe.Spr", "pack sprites\nsprite body body.png\nsprite arm arm.png\n");
+        MakePack(dir, "Foe.Ani",
                  "pack animations\nsprites Foe.Spr\n"
                  "animation stand\nframe\npiece body\n"
                  "animation fire ticks=3\nframe\npiece body\nframe\npiece body\nframe\npiece "
@@ -50,20 +49,17 @@ class EnemyTest : public BareGameTest {
                  "animation left\nframe\npiece body\n"
                  "animation right\nframe\npiece body\n"
                  "hit arm 20 0 23 3\n");
-        MakePack(*pDir, "Com.Spr", "pack sprites\nsprite dot dot.png\n");
+        MakePack(dir, "Com.Spr", "pack sprites\nsprite dot dot.png\n");
         std::string s = "pack animations\nsprites Com.Spr\n";
         for (int i = 0; i < 12; ++i)
             s += "animation a" + std::to_string(i) +
                  " ticks=2\nframe\npiece dot\nframe\npiece dot\n";
-        MakePack(*pDir, "Com.Ani", s);
+        MakePack(dir, "Com.Ani", s);
     }
-    static void TearDownTestSuite() {
-        delete pDir;
-        pDir = nullptr;
-    }
+
+  protected:
     void SetUp() override {
-        BareGameTest::SetUp();
-        pCwd = std::make_unique<WorkingDir>(pDir->Path());
+        DataDirGameTest::SetUp();
         ResetDataPathCache();
         GameSrand(1);
         pGame->pPackTable = new CANIPACK;
@@ -89,10 +85,6 @@ class EnemyTest : public BareGameTest {
         pHero->nMissile = 10;
         pHero->nMeleePct = 100;
     }
-    void TearDown() override {
-        BareGameTest::TearDown();
-        pCwd.reset();
-    }
 
     // A programme 0 of the given entries (type, a, b, c).
     void Programme(const std::vector<MOVEENTRY>& entries, int nList = 0) {
@@ -116,10 +108,6 @@ class EnemyTest : public BareGameTest {
         return n;
     }
 
-    static TempDir* pDir;
-    std::unique_ptr<WorkingDir> pCwd;
     CENEMYDEF* pDef = nullptr;
     CHERO* pHero = nullptr;
 };
-
-inline TempDir* EnemyTest::pDir = nullptr;

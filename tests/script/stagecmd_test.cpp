@@ -11,7 +11,7 @@
 #include "script/script.h"
 #include "shell/random.h"
 #include "sprite/anipack.h"
-#include "support/game_fixture.h"
+#include "support/data_dir_fixture.h"
 #include "support/script_args.h"
 #include "support/main_pack.h"
 #include "support/pack_fixture.h"
@@ -27,29 +27,25 @@ namespace {
 // The character object's keyword entry: index 0 of the table written in SetUp, value k.
 const char kszHeroName[] = "Hero";
 
-class StageCommandTest : public BareGameTest {
-  protected:
-    static void SetUpTestSuite() {
-        pDir = new TempDir;
-        WriteTestColourMap(*pDir / "Stage1.RGB");
-        WriteTestColourMap(*pDir / "Other.RGB");
-        WriteIndexedPicture(*pDir / "wide.png", 640, 20, std::vector<BYTE>(640 * 20, 50));
-        WriteIndexedPicture(*pDir / "deco.png", 8, 8, std::vector<BYTE>(64, 60));
-        WriteIndexedPicture(*pDir / "shot.png", 4, 4, std::vector<BYTE>(16, 70));
-        MakePack(*pDir, "Layer.Tdp", "pack sprites\nsprite wide.png\n");
-        MakePack(*pDir, "Deco.Tdp", "pack sprites\nsprite deco.png\n");
-        MakePack(*pDir, "Shot.Tdp", "pack sprites\nsprite shot.png\n");
-        MakePack(*pDir, "ShotAni.Tdp",
+class StageCommandTest : public DataDirGameTest<StageCommandTest> {
+  public:
+    static void WriteFiles(TempDir& dir) {
+        WriteTestColourMap(dir / "Stage1.RGB");
+        WriteTestColourMap(dir / "Other.RGB");
+        WriteIndexedPicture(dir / "wide.png", 640, 20, std::vector<BYTE>(640 * 20, 50));
+        WriteIndexedPicture(dir / "deco.png", 8, 8, std::vector<BYTE>(64, 60));
+        WriteIndexedPicture(dir / "shot.png", 4, 4, std::vector<BYTE>(16, 70));
+        MakePack(dir, "Layer.Tdp", "pack sprites\nsprite wide.png\n");
+        MakePack(dir, "Deco.Tdp", "pack sprites\nsprite deco.png\n");
+        MakePack(dir, "Shot.Tdp", "pack sprites\nsprite shot.png\n");
+        MakePack(dir, "ShotAni.Tdp",
                  "pack animations\nsprites Shot.Tdp\nanimation fly\nframe\npiece 0\n");
-        pDir->Write("Song.Mid", "MThd");
+        dir.Write("Song.Mid", "MThd");
     }
-    static void TearDownTestSuite() {
-        delete pDir;
-        pDir = nullptr;
-    }
+
+  protected:
     void SetUp() override {
-        BareGameTest::SetUp();
-        pCwd = std::make_unique<WorkingDir>(pDir->Path());
+        DataDirGameTest::SetUp();
         gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
         for (auto& p : gapTrans)
@@ -61,10 +57,6 @@ class StageCommandTest : public BareGameTest {
         for (auto& p : pGame->apChar)
             p = new CHERO;
         WriteKeywords(3);
-    }
-    void TearDown() override {
-        BareGameTest::TearDown();
-        pCwd.reset();
     }
     // A keyword table whose only entry is the character object with character number k.
     void WriteKeywords(DWORD k) {
@@ -91,12 +83,7 @@ class StageCommandTest : public BareGameTest {
         return nResult;
     }
     CLAYER* Layer(int n) { return pGame->pStage->apLayer[n]; }
-
-    static TempDir* pDir;
-    std::unique_ptr<WorkingDir> pCwd;
 };
-
-TempDir* StageCommandTest::pDir = nullptr;
 
 // Arguments that make each stage member succeed.
 ARGS GoodArguments(const MEMBERSPEC& m) {

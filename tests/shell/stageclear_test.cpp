@@ -10,7 +10,7 @@
 #include "scenery/stage.h"
 #include "shell/random.h"
 #include "sprite/ani.h"
-#include "support/game_fixture.h"
+#include "support/data_dir_fixture.h"
 #include "support/main_pack.h"
 #include "support/pack_fixture.h"
 #include "support/script_fixture.h"
@@ -42,41 +42,33 @@ using PIXELS = std::set<std::pair<int, int>>;
 
 // A game object in its first stage, with a colour map, the drawers, the font, the digit pictures
 // and an animation to show as the definitions' picture.
-class TallyTest : public BareGameTest {
-  protected:
-    static void SetUpTestSuite() {
-        pDir = new TempDir;
+class TallyTest : public DataDirGameTest<TallyTest> {
+  public:
+    static void WriteFiles(TempDir& dir) {
         std::string sManifest = "pack sprites\ntransparent 255\n";
         auto block = [&](const std::string& sName, int w, int h, int nIndex) {
-            WriteIndexedPicture(*pDir / (sName + ".png"), w, h,
+            WriteIndexedPicture(dir / (sName + ".png"), w, h,
                                 std::vector<BYTE>(static_cast<size_t>(w) * h, BYTE(nIndex)));
             sManifest += "sprite " + sName + " " + sName + ".png\n";
         };
         for (int d = 0; d < 10; ++d)
             block("digit" + std::to_string(d), 6, 2, kDigitIndex + d);
         block("enemy", kEnemyW, kEnemyH, kEnemyIndex);
-        MakePack(*pDir, "pics.tdp", sManifest);
-        MakePack(*pDir, "enemy.tdp",
+        MakePack(dir, "pics.tdp", sManifest);
+        MakePack(dir, "enemy.tdp",
                  "pack animations\nsprites \"pics.tdp\"\nanimation \"idle\" ticks=2\n"
                  "  frame\n    piece enemy\n");
-        WriteTestColourMap(*pDir / "Stage1.RGB");
-        MakeScripts(*pDir, kScripts);
+        WriteTestColourMap(dir / "Stage1.RGB");
+        MakeScripts(dir, kScripts);
     }
-    static void TearDownTestSuite() {
-        delete pDir;
-        pDir = nullptr;
-    }
+
+  protected:
     void SetUp() override {
-        BareGameTest::SetUp();
-        pCwd = std::make_unique<WorkingDir>(pDir->Path());
+        DataDirGameTest::SetUp();
         pDir->Write("Clear.Mid", "MThd");
         pDir->Write("cave.mid", "MThd");
         ResetDataPathCache();
         Dress();
-    }
-    void TearDown() override {
-        BareGameTest::TearDown();
-        pCwd.reset();
     }
     void Dress() {
         gpRgbMap = new CRGBMAP;
@@ -177,12 +169,8 @@ class TallyTest : public BareGameTest {
         return a;
     }
 
-    static TempDir* pDir;
-    std::unique_ptr<WorkingDir> pCwd;
     CTDPL pics, anis;
 };
-
-TempDir* TallyTest::pDir = nullptr;
 
 TEST_F(TallyTest, WithoutDefinitionsItWalksTheTwentySlotsInTwentyFramesThenFades) {
     // A definition that never appeared in the stage is passed over like an empty slot.

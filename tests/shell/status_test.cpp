@@ -4,7 +4,7 @@
 #include "enemy/enemydef.h"
 #include "hero/hero.h"
 #include "platform/backend.h"
-#include "support/game_fixture.h"
+#include "support/data_dir_fixture.h"
 #include "support/main_pack.h"
 #include "support/pack_fixture.h"
 #include "support/script_fixture.h"
@@ -26,13 +26,12 @@ constexpr int kBack = 0;
 
 using PIXELS = std::set<std::pair<int, int>>;
 
-class StatusTest : public BareGameTest {
-  protected:
-    static void SetUpTestSuite() {
-        pDir = new TempDir;
+class StatusTest : public DataDirGameTest<StatusTest> {
+  public:
+    static void WriteFiles(TempDir& dir) {
         std::string sManifest = "pack sprites\ntransparent 255\n";
         auto block = [&](const std::string& sName, int w, int h, int nIndex) {
-            WriteIndexedPicture(*pDir / (sName + ".png"), w, h,
+            WriteIndexedPicture(dir / (sName + ".png"), w, h,
                                 std::vector<BYTE>(static_cast<size_t>(w) * h, BYTE(nIndex)));
             sManifest += "sprite " + sName + " " + sName + ".png\n";
         };
@@ -40,16 +39,13 @@ class StatusTest : public BareGameTest {
             block("hud" + std::to_string(k), 4, 4, kHudIndex + k);
         for (int d = 0; d < 10; ++d)
             block("digit" + std::to_string(d), 6, 2, kDigitIndex + d);
-        MakePack(*pDir, "hud.tdp", sManifest);
-        WriteTestColourMap(*pDir / "Stage1.RGB");
+        MakePack(dir, "hud.tdp", sManifest);
+        WriteTestColourMap(dir / "Stage1.RGB");
     }
-    static void TearDownTestSuite() {
-        delete pDir;
-        pDir = nullptr;
-    }
+
+  protected:
     void SetUp() override {
-        BareGameTest::SetUp();
-        pCwd = std::make_unique<WorkingDir>(pDir->Path());
+        DataDirGameTest::SetUp();
         ResetDataPathCache();
         pHudEnemy = nullptr;
         pHudKilled = nullptr;
@@ -82,8 +78,7 @@ class StatusTest : public BareGameTest {
         pHudEnemy = nullptr;
         pHudKilled = nullptr;
         nHudTime = 0;
-        BareGameTest::TearDown();
-        pCwd.reset();
+        DataDirGameTest::TearDown();
     }
     // One play frame's display over a black field, the font set up as the frame does.
     void Draw() {
@@ -182,12 +177,8 @@ class StatusTest : public BareGameTest {
         return !a.empty() && a == Written(pszName, 100, 180, 90, 170, 199, 200);
     }
 
-    static TempDir* pDir;
-    std::unique_ptr<WorkingDir> pCwd;
     CHERO* pHero = nullptr;
 };
-
-TempDir* StatusTest::pDir = nullptr;
 
 TEST_F(StatusTest, NumbersStandLeftwardsFromXAndZeroOrNegativeDrawNothing) {
     const struct {
