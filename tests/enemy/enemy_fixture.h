@@ -86,6 +86,18 @@ class EnemyTest : public DataDirGameTest<EnemyTest> {
         pHero->nMeleePct = 100;
     }
 
+    // The enemy fires shots of type 1 (25 a shot, centre (4, 2), attack 30) at a hero standing at
+    // (nHeroX, 150) whose aim point is (10, nAimY) from there.
+    void ReadyVolleys(int nHeroX, int nAimY) {
+        pDef->nAttack = 30;
+        pDef->nCentreX = 4;
+        pDef->nCentreY = 2;
+        pDef->SetShotType(1, kShotPicture, 1, 25);
+        pHero->nX = nHeroX;
+        pHero->nAimX = 10;
+        pHero->nY = 150;
+        pHero->nAimY = nAimY;
+    }
     // A programme 0 of the given entries (type, a, b, c).
     void Programme(const std::vector<MOVEENTRY>& entries, int nList = 0) {
         pDef->BeginList(nList);

@@ -321,14 +321,7 @@ TEST_F(EnemyLifeTest, EffectsTakeOnlyFiveSlots) {
 class VolleyTest : public EnemyLifeTest {
   protected:
     CENEMY* Ready() {
-        pDef->nAttack = 30;
-        pDef->nCentreX = 4;
-        pDef->nCentreY = 2;
-        pDef->SetShotType(1, kShotPicture, 1, 25);
-        pHero->nX = 200;
-        pHero->nAimX = 10;
-        pHero->nY = 150;
-        pHero->nAimY = -20;
+        ReadyVolleys(200, -20);
         CENEMY* p = Standing();
         Step(); // stores the pack and the pool
         return p;

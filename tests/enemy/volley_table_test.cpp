@@ -62,14 +62,7 @@ class VolleyTableTest : public EnemyTest {
   protected:
     void SetUp() override {
         EnemyTest::SetUp();
-        pDef->nAttack = 30;
-        pDef->nCentreX = 4;
-        pDef->nCentreY = 2;
-        pDef->SetShotType(1, kShotPicture, 1, 25);
-        pHero->nX = 120;
-        pHero->nAimX = 10;
-        pHero->nY = 150;
-        pHero->nAimY = -28;
+        ReadyVolleys(120, -28);
     }
     CENEMY* Standing() {
         Programme({{12, 0, 0, 0}});

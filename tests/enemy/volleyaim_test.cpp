@@ -23,14 +23,7 @@ TEST_F(VolleyAimTest, AimedPatternsOffsetTheAimPointAlongItsDiagonal) {
         {5, {{66, 12}, {86, 8}, {106, 28}, {126, 48}, {146, 68}}},
         {10, {{106, 28}, {116, 38}, {96, 18}}},
     };
-    pDef->nAttack = 30;
-    pDef->nCentreX = 4;
-    pDef->nCentreY = 2;
-    pDef->SetShotType(1, kShotPicture, 1, 25);
-    pHero->nX = 200;
-    pHero->nAimX = 10;
-    pHero->nY = 150;
-    pHero->nAimY = -20;
+    ReadyVolleys(200, -20);
     Programme({{12, 0, 0, 0}});
     for (const AIMCASE& c : aCases) {
         SCOPED_TRACE(c.nPattern);

@@ -7,18 +7,8 @@ namespace {
 
 using namespace herotest;
 
-class CharacterCommandTest : public BareGameTest {
+class CharacterCommandTest : public HeroPackGameTest {
   protected:
-    void SetUp() override {
-        BareGameTest::SetUp();
-        MakeHeroPacks(dir);
-        pCwd = std::make_unique<WorkingDir>(dir.Path());
-        ResetDataPathCache();
-    }
-    void TearDown() override {
-        pCwd.reset();
-        BareGameTest::TearDown();
-    }
     // Compiles the entry body (UTF-8) as entry T with character object 잔벨 = 0, and runs it.
     int Run(const std::string& sBody) {
         MakeScripts(dir, "인물 잔벨 = 0;\nentry T {\n" + sBody + "\n}\n");
@@ -27,9 +17,6 @@ class CharacterCommandTest : public BareGameTest {
         return RunEntry(pGame, dir, "T");
     }
     CHERO* Hero() { return pGame->apChar[0]; }
-
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pCwd;
 };
 
 TEST_F(CharacterCommandTest, PropertiesStoreTheirFieldsAndUnusedOnesOnlyConsume) {

@@ -101,6 +101,23 @@ inline void MakeHeroPacks(const TempDir& dir) {
     MakePack(dir, "Hero.Ani", HeroAniManifest());
 }
 
+// A bare game run in a folder of its own that holds the hero's packs.
+class HeroPackGameTest : public BareGameTest {
+  protected:
+    void SetUp() override {
+        BareGameTest::SetUp();
+        MakeHeroPacks(dir);
+        pCwd = std::make_unique<WorkingDir>(dir.Path());
+        ResetDataPathCache();
+    }
+    void TearDown() override {
+        pCwd.reset();
+        BareGameTest::TearDown();
+    }
+    TempDir dir;
+    std::unique_ptr<WorkingDir> pCwd;
+};
+
 class HeroTest : public HeadlessTest {
   protected:
     void SetUp() override {

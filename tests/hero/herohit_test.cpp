@@ -234,13 +234,10 @@ TEST_F(HeroHitTest, DeathEndsWithTheDeathAnimationOrAtTheLeftEdge) {
     EXPECT_EQ(hero.Draw(&bmp, &tintA), 0);
 }
 
-class HeroPlayFrameTest : public BareGameTest {
+class HeroPlayFrameTest : public HeroPackGameTest {
   protected:
     void SetUp() override {
-        BareGameTest::SetUp();
-        MakeHeroPacks(dir);
-        pCwd = std::make_unique<WorkingDir>(dir.Path());
-        ResetDataPathCache();
+        HeroPackGameTest::SetUp();
         pGame->apChar[0] = new CHERO;
         pHero = pGame->apHero[0] = pGame->apChar[0];
         ASSERT_TRUE(pHero->OpenSpr("Hero.Spr"));
@@ -250,12 +247,6 @@ class HeroPlayFrameTest : public BareGameTest {
         pHero->nExpNext = 1000;
         pGame->bPlay = 1;
     }
-    void TearDown() override {
-        pCwd.reset();
-        BareGameTest::TearDown();
-    }
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pCwd;
     CHERO* pHero = nullptr;
 };
 

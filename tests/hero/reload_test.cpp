@@ -9,13 +9,10 @@ namespace {
 
 using namespace herotest;
 
-class CharacterReloadTest : public BareGameTest {
+class CharacterReloadTest : public HeroPackGameTest {
   protected:
     void SetUp() override {
-        BareGameTest::SetUp();
-        MakeHeroPacks(dir);
-        pCwd = std::make_unique<WorkingDir>(dir.Path());
-        ResetDataPathCache();
+        HeroPackGameTest::SetUp();
         MakeScripts(dir, "인물 잔벨 = 0;\n"
                          "entry 만들기 {\n"
                          "    잔벨.생성();\n"
@@ -40,8 +37,7 @@ class CharacterReloadTest : public BareGameTest {
     void TearDown() override {
         for (int k : {DIK_SPACE})
             headless::HoldKey(k, false);
-        pCwd.reset();
-        BareGameTest::TearDown();
+        HeroPackGameTest::TearDown();
     }
     int LiveShots() const {
         int n = 0;
@@ -58,8 +54,6 @@ class CharacterReloadTest : public BareGameTest {
         return LiveShots() > 0;
     }
 
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pCwd;
     CHERO* pHero = nullptr;
 };
 

@@ -37,13 +37,6 @@ class DamagedSongTest : public SdlTest {
             }
         }
     }
-    std::vector<WPARAM> Notifications() const {
-        std::vector<WPARAM> v;
-        for (const auto& m : log)
-            if (m.nMsg == MM_MCINOTIFY)
-                v.push_back(m.wParam);
-        return v;
-    }
 };
 
 TEST_F(DamagedSongTest, CutSongIsTriedOnceThenPlaysSilentlyAfterOneMessage) {

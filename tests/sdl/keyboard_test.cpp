@@ -26,17 +26,6 @@ class KeyboardTest : public SdlTest {
         ASSERT_EQ(SDL_PushEvent(&e), 1);
         BackendPump(0);
     }
-    // One worked frame that reads the keys; the keys held in it.
-    std::vector<int> Frame() {
-        TavuFrameStart();
-        GetKeyState();
-        TavuFrameEnd(1);
-        std::vector<int> held;
-        for (int i = 0; i < 256; ++i)
-            if (gabKey[i])
-                held.push_back(i);
-        return held;
-    }
 };
 
 struct KEYCASE {

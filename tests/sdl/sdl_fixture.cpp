@@ -115,3 +115,22 @@ void SdlTest::ExpectReplayRefused(const BADREPLAY& c) {
         testing::ExitedWithCode(2), c.pszMessage)
         << c.pszText;
 }
+
+std::vector<WPARAM> SdlTest::Notifications() const {
+    std::vector<WPARAM> v;
+    for (const auto& m : log)
+        if (m.nMsg == MM_MCINOTIFY)
+            v.push_back(m.wParam);
+    return v;
+}
+
+std::vector<int> SdlTest::Frame() {
+    TavuFrameStart();
+    GetKeyState();
+    TavuFrameEnd(1);
+    std::vector<int> held;
+    for (int i = 0; i < 256; ++i)
+        if (gabKey[i])
+            held.push_back(i);
+    return held;
+}

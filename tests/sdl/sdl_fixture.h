@@ -45,6 +45,10 @@ class SdlTest : public ::testing::Test {
     // Pumps until a message nMsg has been dispatched or nMillis have passed.
     bool PumpUntil(UINT nMsg, int nMillis);
     int Count(UINT nMsg) const;
+    // The wParam of every MM_MCINOTIFY the window procedure was given, in order.
+    std::vector<WPARAM> Notifications() const;
+    // One worked frame that reads the keys; the keys held in it.
+    std::vector<int> Frame();
     // Writes the replay file and expects the backend, told to replay it, to stop the program with
     // exit code 2 and the message.
     void ExpectReplayRefused(const BADREPLAY& c);

@@ -40,17 +40,10 @@ class SettingsTest : public SdlTest {
         ASSERT_EQ(SDL_PushEvent(&e), 1);
         BackendPump(0);
     }
-    // One worked frame that reads the keys; the keys held in it.
+    // Takes in the events waiting, then one worked frame that reads the keys.
     std::vector<int> Frame() {
         BackendPump(0);
-        TavuFrameStart();
-        GetKeyState();
-        TavuFrameEnd(1);
-        std::vector<int> held;
-        for (int i = 0; i < 256; ++i)
-            if (gabKey[i])
-                held.push_back(i);
-        return held;
+        return SdlTest::Frame();
     }
     std::string IniPath() const { return dir / "config/quillobar/quillobar.ini"; }
 };

@@ -30,13 +30,6 @@ class SoundTest : public SdlTest {
                   nEndMillis);
         return dir / sName;
     }
-    std::vector<WPARAM> Notifications() const {
-        std::vector<WPARAM> v;
-        for (const auto& m : log)
-            if (m.nMsg == MM_MCINOTIFY)
-                v.push_back(m.wParam);
-        return v;
-    }
 };
 
 int Length(const std::pair<int, int>& b) {
