@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <set>
@@ -93,4 +94,16 @@ std::string Comment(const std::string& sFile, const std::string& sKey) {
 bool HasTool(const char* pszName) {
     std::string sCmd = std::string("command -v ") + pszName + " >/dev/null 2>&1";
     return system(sCmd.c_str()) == 0;
+}
+
+std::string Output(const std::string& sCmd) {
+    std::string sOut;
+    if (FILE* p = popen(sCmd.c_str(), "r")) {
+        char a[4096];
+        size_t n;
+        while ((n = fread(a, 1, sizeof(a), p)) > 0)
+            sOut.append(a, n);
+        pclose(p);
+    }
+    return sOut;
 }

@@ -40,3 +40,5 @@ int Colours(const SHOT& s);
 // The value of a "# KEY VALUE" comment of a key script, or an empty text.
 std::string Comment(const std::string& sFile, const std::string& sKey);
 bool HasTool(const char* pszName);
+// What a shell command writes to its standard output.
+std::string Output(const std::string& sCmd);

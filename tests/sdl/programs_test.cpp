@@ -133,18 +133,6 @@ TEST_P(ProgramTest, KeysPressedOnTheDisplayAreRecordedAndReplayToTheSameEnd) {
     EXPECT_EQ(states.size(), std::stoul(sFrames)) << sRec;
 }
 
-std::string Output(const std::string& sCmd) {
-    std::string sOut;
-    if (FILE* p = popen(sCmd.c_str(), "r")) {
-        char a[4096];
-        size_t n;
-        while ((n = fread(a, 1, sizeof(a), p)) > 0)
-            sOut.append(a, n);
-        pclose(p);
-    }
-    return sOut;
-}
-
 TEST_P(ProgramTest, TerminationRequestEndsThroughTheGamesOwnShutDown) {
     auto env = Env();
     env.push_back({"QUILLOBAR_RECORD", dir / "rec.txt"});

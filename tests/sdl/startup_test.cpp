@@ -18,18 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Output(const std::string& sCmd) {
-    std::string s;
-    if (FILE* p = popen(sCmd.c_str(), "r")) {
-        char a[4096];
-        size_t n;
-        while ((n = fread(a, 1, sizeof(a), p)) > 0)
-            s.append(a, n);
-        pclose(p);
-    }
-    return s;
-}
-
 // One 16 x 16 glyph of GNU Unifont, straight from its .hex file: row r, bit 15 the left pixel.
 std::vector<unsigned> UnifontGlyph(unsigned nCode) {
     std::ifstream in(QUILL_UNIFONT_HEX);
