@@ -250,6 +250,22 @@ struct ERRORCASE {
     const char* pszMessage; // the whole line after "DIR/"
 };
 
+// Each source fails to build with exit code 1, prints its message (DIR/ standing for the build
+// folder) and leaves nothing but the source behind.
+template <size_t N> void ExpectErrors(const ERRORCASE (&aCase)[N]) {
+    for (const auto& c : aCase) {
+        TempDir dir;
+        RUNRESULT r = BuildScripts(dir, c.sSource);
+        std::string sMessage = dir.Path() + "/" + c.pszMessage;
+        for (size_t n; (n = sMessage.find("DIR/")) != std::string::npos;)
+            sMessage.replace(n, 3, dir.Path());
+        EXPECT_EQ(r.nExit, 1) << c.pszWhat;
+        EXPECT_NE(r.sErr.find(sMessage + "\n"), std::string::npos)
+            << c.pszWhat << "\nexpected: " << sMessage << "\ngot: " << r.sErr;
+        EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"main.qs"}) << c.pszWhat;
+    }
+}
+
 TEST(ScriptToolTest, EachKindOfSourceErrorGivesItsMessageAndWritesNothing) {
     const ERRORCASE aCase[] = {
         {"unknown member", "인물 잔벨 = 0;\nentry E {\n    잔벨.날개 = 1;\n}\n",
@@ -317,17 +333,7 @@ TEST(ScriptToolTest, EachKindOfSourceErrorGivesItsMessageAndWritesNothing) {
          "main.qs:1:1: error: statements stand inside an entry"},
         {"invalid UTF-8", "entry E { }\n\xFF", "main.qs:2:1: error: invalid UTF-8 in the source"},
     };
-    for (const auto& c : aCase) {
-        TempDir dir;
-        RUNRESULT r = BuildScripts(dir, c.sSource);
-        std::string sMessage = dir.Path() + "/" + c.pszMessage;
-        for (size_t n; (n = sMessage.find("DIR/")) != std::string::npos;)
-            sMessage.replace(n, 3, dir.Path());
-        EXPECT_EQ(r.nExit, 1) << c.pszWhat;
-        EXPECT_NE(r.sErr.find(sMessage + "\n"), std::string::npos)
-            << c.pszWhat << "\nexpected: " << sMessage << "\ngot: " << r.sErr;
-        EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"main.qs"}) << c.pszWhat;
-    }
+    ExpectErrors(aCase);
 }
 
 TEST(ScriptToolTest, ANameBothConstantAndObjectIsADuplicateWhereverItIsUsed) {
@@ -339,17 +345,7 @@ TEST(ScriptToolTest, ANameBothConstantAndObjectIsADuplicateWhereverItIsUsed) {
         {"object first", "인물 X = 1;\n상수 X = 0;\nentry E { X.체력 = 3; 무대.인물등장(0, X); }\n",
          "main.qs:2:4: error: duplicate name 'X' (first defined at DIR/main.qs:1:4)"},
     };
-    for (const auto& c : aCase) {
-        TempDir dir;
-        RUNRESULT r = BuildScripts(dir, c.sSource);
-        std::string sMessage = dir.Path() + "/" + c.pszMessage;
-        for (size_t n; (n = sMessage.find("DIR/")) != std::string::npos;)
-            sMessage.replace(n, 3, dir.Path());
-        EXPECT_EQ(r.nExit, 1) << c.pszWhat;
-        EXPECT_NE(r.sErr.find(sMessage + "\n"), std::string::npos)
-            << c.pszWhat << "\nexpected: " << sMessage << "\ngot: " << r.sErr;
-        EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"main.qs"}) << c.pszWhat;
-    }
+    ExpectErrors(aCase);
 }
 
 TEST(ScriptToolTest, NestingHasABoundAndGoingPastItIsAnError) {
