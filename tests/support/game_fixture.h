@@ -1,10 +1,12 @@
-// A fresh headless machine for a test, and a game object with just the devices and the
-// play-field bitmap, for tests of the frame that need no data files.
+// A fresh headless machine and the game's globals at their starting values for each test, and a
+// game object with just the devices and the play-field bitmap, for tests of the frame that need no
+// data files.
 #pragma once
 
 #include "platform/headless/headless.h"
 #include "res/profile.h"
 #include "shell/game.h"
+#include "support/game_globals.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -25,11 +27,11 @@ class HeadlessTest : public ::testing::Test {
   protected:
     void SetUp() override {
         headless::Reset(1000);
-        gpProfile = &gProfile640;
+        ResetGameGlobals();
     }
     void TearDown() override {
         headless::Reset(0);
-        gpProfile = &gProfile640;
+        ResetGameGlobals();
     }
 };
 
@@ -41,8 +43,6 @@ class BareGameTest : public HeadlessTest {
         pGame = new CGAME;
         pGame->pBmp = new CBMP(320, 200);
         pGame->pMidi = new CMIDI;
-        gdwNextFrame = 0;
-        gbWaveStarted = 0;
     }
     void SetUp() override {
         HeadlessTest::SetUp();
@@ -66,6 +66,7 @@ class BareGameTest : public HeadlessTest {
         delete pGame;
         pGame = nullptr;
         headless::Reset(1000);
+        ResetGameGlobals();
         StartBare(pProfile);
     }
 
