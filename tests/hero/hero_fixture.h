@@ -153,8 +153,6 @@ class HeroTest : public HeadlessTest {
         for (auto& p : apEnemyShot)
             p = new CSHOT;
 
-        gbLastDir = gbPrevDir = gbHoldCount = gbIdleCount = 0;
-        gbAttackHeld = 0;
         pHero = new CHERO;
         ASSERT_TRUE(pHero->OpenSpr("Hero.Spr"));
         ASSERT_TRUE(pHero->OpenAni("Hero.Ani"));
@@ -175,12 +173,6 @@ class HeroTest : public HeadlessTest {
             delete p;
             p = nullptr;
         }
-        for (auto& p : gapTrans) {
-            delete p;
-            p = nullptr;
-        }
-        delete gpRgbMap;
-        gpRgbMap = nullptr;
         pCwd.reset();
         HeadlessTest::TearDown();
     }

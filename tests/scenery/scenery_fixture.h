@@ -59,8 +59,6 @@ class SceneryTest : public HeadlessTest {
     void TearDown() override {
         delete pStage;
         pStage = nullptr;
-        delete gpRgbMap;
-        gpRgbMap = nullptr;
         CloseDDraw();
         pCwd.reset();
         ResetDataPathCache();

@@ -35,13 +35,9 @@ class PlayFrameTest : public EnemyTest {
         pHero->nHp = pHero->nHpMax = 100;
         pHero->nExpNext = 1000;
         pHero->nLevel = 1;
-        gbLastDir = gbPrevDir = gbHoldCount = gbIdleCount = 0;
-        gbAttackHeld = 0;
         gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
         pGame->pStage = new CSTAGE;
-        pHudEnemy = nullptr;
-        nHudTime = 0;
         pGame->bPlay = 1;
         std::remove("Tavu.Pcx");
     }
@@ -49,8 +45,6 @@ class PlayFrameTest : public EnemyTest {
         for (int k : {DIK_UP, DIK_DOWN, DIK_LEFT, DIK_RIGHT, DIK_TAB})
             headless::HoldKey(k, false);
         std::remove("Tavu.Pcx");
-        pHudEnemy = nullptr;
-        nHudTime = 0;
         EnemyTest::TearDown();
     }
     // An enemy of the definition in slot n at (x, y), standing on an entry that does nothing.

@@ -17,15 +17,8 @@ inline std::string WriteScreenFiles(TempDir& dir) {
     return sPack;
 }
 
-// The screens' own state back at its start, and the colour map, the font, the scenery and the
-// system pack the screens draw with.
+// The colour map, the font, the scenery and the system pack the screens draw with.
 inline void DressScreens(CGAME* pGame) {
-    nLogoTime = 0;
-    nTitlePhase = 0;
-    nTitleChoice = 0;
-    gnMenuItem = 2;
-    bUpHeld = bDownHeld = 0;
-    nOverPhase = 0;
     gpRgbMap = new CRGBMAP;
     ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
     pGame->pFont = new CFONT;

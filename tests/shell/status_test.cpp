@@ -47,10 +47,6 @@ class StatusTest : public DataDirGameTest<StatusTest> {
     void SetUp() override {
         DataDirGameTest::SetUp();
         ResetDataPathCache();
-        pHudEnemy = nullptr;
-        pHudKilled = nullptr;
-        nHudTime = 0;
-        nNoticeBlink = 0;
         gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
         for (auto& p : gapTrans)
@@ -73,12 +69,6 @@ class StatusTest : public DataDirGameTest<StatusTest> {
         pHero->nLevel = 1;
         pHero->nSword = 20;
         pHero->nDefence = 3;
-    }
-    void TearDown() override {
-        pHudEnemy = nullptr;
-        pHudKilled = nullptr;
-        nHudTime = 0;
-        DataDirGameTest::TearDown();
     }
     // One play frame's display over a black field, the font set up as the frame does.
     void Draw() {

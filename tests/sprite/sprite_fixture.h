@@ -68,12 +68,6 @@ class SpriteTest : public HeadlessTest {
         headless::ClearEvents();
     }
     void TearDown() override {
-        for (auto& p : gapTrans) {
-            delete p;
-            p = nullptr;
-        }
-        delete gpRgbMap;
-        gpRgbMap = nullptr;
         pCwd.reset();
         HeadlessTest::TearDown();
     }

@@ -52,9 +52,6 @@ class DialogGameTest : public DataDirGameTest<DialogGameTest> {
         pGame->pFont = new CFONT;
         pGame->pStage = new CSTAGE;
         ASSERT_TRUE(pGame->pStage->LoadColorMap("Stage1.RGB", 0));
-        gnDlgLine = gnDlgChar = gnDlgTick = gnDlgWait = 0;
-        for (auto& sz : gaszDlgLine)
-            sz[0] = 0;
     }
     // Compiles the statements as one entry and runs it: the list it writes starts at once.
     void Script(const std::string& sBody) {
