@@ -47,12 +47,9 @@ void CGAME::PlayDialog() {
     if (pFacePic && pBmp)
         pBmp->Put(nFaceX, 100, pFacePic);
 
-    // Without scenery a fade has nothing to wait for.
-    auto fadeStart = [&](int nCode) {
-        if (pStage)
-            pStage->StartFade(nCode);
-    };
-    auto fadeDone = [&]() { return pStage ? pStage->FadeStep() : 1; };
+    // The scenery's fade, started and stepped by the items of the list.
+    auto fadeStart = [&](int nCode) { pStage->StartFade(nCode); };
+    auto fadeDone = [&]() { return pStage->FadeStep(); };
 
     // A list that runs past its last item ends there as at an end item, its scene included.
     DLGITEM endItem{DLG_END, 0, {0}};
@@ -165,8 +162,7 @@ void CGAME::PlayDialog() {
         if (bScene) {
             // A list that ends with its scene still up (its picture failed to load, so the skip
             // wrote no scene-down) gives play back in the stage's colours instead of freezing.
-            if (pStage)
-                pStage->ReloadColorMap(1);
+            pStage->ReloadColorMap(1);
             ResetPanelDrawer();
             fadeStart(5);
             bScene = 0;
@@ -190,8 +186,7 @@ void CGAME::PlayDialog() {
                 break;
             case 2:
                 if (fadeDone() == 1) {
-                    if (pStage)
-                        pStage->ReadColorMap(kszSceneMap, 2);
+                    pStage->ReadColorMap(kszSceneMap, 2);
                     ResetPanelDrawer();
                     fadeStart(0);
                     bStep = 3;
@@ -211,8 +206,7 @@ void CGAME::PlayDialog() {
                 fadeStart(1);
                 bStep = 1;
             } else if (fadeDone() == 1) {
-                if (pStage)
-                    pStage->ReloadColorMap(1);
+                pStage->ReloadColorMap(1);
                 ResetPanelDrawer();
                 fadeStart(5);
                 if (pScenePic)

@@ -120,7 +120,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         const char* pszFile = pScript->ReadString();
         if (pScript->bEof)
             return 0;
-        if (!pStage || !pStage->OpenLayerPack(pszFile)) {
+        if (!pStage->OpenLayerPack(pszFile)) {
             ScriptError(kszCannotRead, pszFile);
             return 0;
         }
@@ -138,7 +138,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             ScriptError(kszNoLayer, nLayer);
             return 0;
         }
-        if (!pStage || !pStage->SetLayerPicture(nLayer, x, y, nPicture, bWrap)) {
+        if (!pStage->SetLayerPicture(nLayer, x, y, nPicture, bWrap)) {
             ScriptError(kszPictureFailed, nLayer, x, y, nPicture);
             return 0;
         }
@@ -160,8 +160,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             ScriptError(kszBadScale, nLayer, nScale);
             return 0;
         }
-        if (pStage)
-            pStage->SetLayerMotion(nLayer, nSpeed, nStep, nScale);
+        pStage->SetLayerMotion(nLayer, nSpeed, nStep, nScale);
         return 1;
     }
     case 5: { // a character definition on stage
@@ -197,8 +196,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             ScriptError(kszNoHeroSlot, nSlot);
             return 0;
         }
-        if (pStage)
-            pStage->ScrollLayersTo(y);
+        pStage->ScrollLayersTo(y);
         if (CHERO* pHero = apHero[nSlot]) {
             pHero->nX = x;
             pHero->nY = y;
@@ -209,7 +207,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         const char* pszFile = pScript->ReadString();
         if (pScript->bEof)
             return 0;
-        if (!pStage || !pStage->OpenSpritePack(pszFile)) {
+        if (!pStage->OpenSpritePack(pszFile)) {
             ScriptError(kszCannotRead, pszFile);
             return 0;
         }
@@ -231,13 +229,12 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         y += GameRand() % 10;
         // A decoration that cannot be placed is not a failure, on a layer that does not exist
         // no more than on a full one.
-        if (GameRand() % 10000 < nChance && IsLayer(nLayer) && pStage)
+        if (GameRand() % 10000 < nChance && IsLayer(nLayer))
             pStage->PlaceSprite(nLayer, x, y, nPicture);
         return 1;
     }
     case 9:
-        if (pStage)
-            pStage->ResetLayers();
+        pStage->ResetLayers();
         return 1;
     case 10: { // music; a name starting with a full stop stops it
         const char* pszFile = pScript->ReadString();
@@ -264,7 +261,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             ScriptError(kszNoPalette, nSlot);
             return 0;
         }
-        if (!pStage || !pStage->LoadColorMap(pszFile, nSlot)) {
+        if (!pStage->LoadColorMap(pszFile, nSlot)) {
             ScriptError(kszCannotRead, pszFile);
             return 0;
         }
@@ -285,8 +282,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             ScriptError(kszNoFade, nCode);
             return 0;
         }
-        if (pStage)
-            pStage->StartFade(nCode);
+        pStage->StartFade(nCode);
         return 1;
     }
     case 13: { // common shot pictures; the animation pack is not read when the sprites fail

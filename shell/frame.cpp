@@ -108,8 +108,7 @@ int CGAME::Frame() {
         if (pScenePic && pBmp)
             pBmp->Put(0, 0, pScenePic);
     } else {
-        if (pStage)
-            pStage->FadeStep();
+        pStage->FadeStep();
         if (gabKey[DIK_END]) {
             bPlay = 0;
             bScreen = 5;
@@ -118,9 +117,8 @@ int CGAME::Frame() {
             CDDPALETTE* pPal = gpRgbMap->GetDDPal();
             pBmp->SavePcx("Tavu.Pcx", pPal);
         }
-        if (pStage)
-            for (int i = 0; i < 5; ++i)
-                pStage->DrawLayer(pBmp, i);
+        for (int i = 0; i < 5; ++i)
+            pStage->DrawLayer(pBmp, i);
         CHERO* pHero = apHero[0];
         // Without a bound character the hero's step, hit test and drawing are skipped and the
         // step counts as 0; the keys are still refreshed so that the pause key works.
@@ -154,14 +152,12 @@ int CGAME::Frame() {
         }
         for (int i = 0; i < 50; ++i)
             apShot[i]->MoveDraw(pBmp);
-        if (pStage) {
-            for (int i = 5; i < 10; ++i)
-                pStage->DrawLayer(pBmp, i);
-            if (r == 8)
-                pStage->ScrollLayersDown();
-            else if (r == 2)
-                pStage->ScrollLayersUp();
-        }
+        for (int i = 5; i < 10; ++i)
+            pStage->DrawLayer(pBmp, i);
+        if (r == 8)
+            pStage->ScrollLayersDown();
+        else if (r == 2)
+            pStage->ScrollLayersUp();
         DrawStatus();
         RunScript("Kipo.O", szRepeat);
         if (nTick > 60) {

@@ -89,7 +89,7 @@ int CGAME::Logo() {
         bScreen = 0;
         return NextStage() ? 1 : 0;
     }
-    if (nLogoTime == 0 && pStage) {
+    if (nLogoTime == 0) {
         pStage->LoadPalette("TavuLogo.Plt", 1);
         pStage->StartFade(0);
     }
@@ -103,9 +103,8 @@ int CGAME::Logo() {
         CBmpScrA->Unlock();
     }
     ReleaseSpr(pLogo);
-    if (pStage)
-        pStage->FadeStep();
-    if (nLogoTime == 255 && pStage)
+    pStage->FadeStep();
+    if (nLogoTime == 255)
         pStage->StartFade(1);
     if (nLogoTime >= 500) {
         nLogoTime = 0;
@@ -126,15 +125,13 @@ int CGAME::Logo() {
 
 int CGAME::Title() {
     if (nTitlePhase == 0) {
-        if (pStage) {
-            pStage->LoadPalette("Title.Plt", 1);
-            pStage->StartFade(0);
-        }
+        pStage->LoadPalette("Title.Plt", 1);
+        pStage->StartFade(0);
         nTitlePhase = 1;
     }
     LONG t = static_cast<LONG>(timeGetTime());
     if (nTitlePhase == 2) {
-        if (!pStage || pStage->FadeStep() == 1) {
+        if (pStage->FadeStep() == 1) {
             BlankScreens(4);
             if (!nTitleChoice)
                 return 0;
@@ -149,8 +146,7 @@ int CGAME::Title() {
             nTitleChoice = 0;
             bPlay = 0;
             bScreen = 2;
-            if (pStage)
-                pStage->StartFade(1);
+            pStage->StartFade(1);
         }
         // Tested after Escape, so with both held the highlighted item decides.
         if (AnyGoKey()) {
@@ -158,8 +154,7 @@ int CGAME::Title() {
             bPlay = 0;
             nTitleChoice = gnMenuItem != 5;
             bScreen = 2;
-            if (pStage)
-                pStage->StartFade(1);
+            pStage->StartFade(1);
         }
         if (Held(DIK_NUMPAD8) || Held(DIK_UP)) {
             if (!bUpHeld && --gnMenuItem < 2)
@@ -175,8 +170,7 @@ int CGAME::Title() {
         } else {
             bDownHeld = 0;
         }
-        if (pStage)
-            pStage->FadeStep();
+        pStage->FadeStep();
     }
     tagSSPR* pTitle = LoadPicture(pSysPack, 1);
     tagSSPR* pMenu = LoadPicture(pSysPack, gnMenuItem);
@@ -213,16 +207,13 @@ int CGAME::GameOver() {
     LONG t = static_cast<LONG>(timeGetTime());
     switch (nOverPhase) {
     case 0:
-        if (pStage)
-            pStage->StartFade(1);
+        pStage->StartFade(1);
         nOverPhase = 1;
         break;
     case 1:
-        if (!pStage || pStage->FadeStep() == 1) {
-            if (pStage) {
-                pStage->LoadPalette("GameOver.Plt", 1);
-                pStage->StartFade(0);
-            }
+        if (pStage->FadeStep() == 1) {
+            pStage->LoadPalette("GameOver.Plt", 1);
+            pStage->StartFade(0);
             if (pMidi)
                 pMidi->Play("GameOver.Mid", ghWnd);
             bMidiSkip = 1;
@@ -230,18 +221,16 @@ int CGAME::GameOver() {
         }
         break;
     case 2:
-        if (pStage)
-            pStage->FadeStep();
+        pStage->FadeStep();
         GetKeyState();
         if (Held(DIK_N) || Held(DIK_ESCAPE)) {
-            if (pStage)
-                pStage->StartFade(1);
+            pStage->StartFade(1);
             nOverPhase = 3;
         }
         PutGameOverPicture(pSysPack);
         break;
     case 3:
-        if (!pStage || pStage->FadeStep() == 1) {
+        if (pStage->FadeStep() == 1) {
             BlankScreens(3);
             return 0;
         }

@@ -171,8 +171,7 @@ int CGAME::StageClear() {
     case 1: {
         if (gabKey[DIK_RETURN] || nTick >= kDefSlots || nTick < 0) {
             nWave = 2;
-            if (pStage)
-                pStage->StartFade(1);
+            pStage->StartFade(1);
             nTick = 0;
             break;
         }
@@ -228,7 +227,7 @@ int CGAME::StageClear() {
         break;
     }
     case 2:
-        if (!pStage || pStage->FadeStep() == 1 || gabKey[DIK_RETURN])
+        if (pStage->FadeStep() == 1 || gabKey[DIK_RETURN])
             nWave = 3;
         nTick += 1;
         break;
@@ -247,8 +246,7 @@ int CGAME::StageClear() {
         if (pMidi)
             pMidi->Stop();
         bPlay = 1;
-        if (pStage)
-            pStage->ResetLayers();
+        pStage->ResetLayers();
         return NextStage() ? 1 : 0;
     }
     default:

@@ -50,7 +50,7 @@ class StageCommandTest : public DataDirGameTest<StageCommandTest> {
         ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
         for (auto& p : gapTrans)
             p = new CTRANS;
-        pGame->pStage = new CSTAGE;
+        RemakeStage(pGame);
         pGame->pPackTable = new CANIPACK;
         pGame->pTintA = new CTINT;
         pGame->pTintB = new CTINT;

@@ -32,7 +32,7 @@ class StageProgramTest : public BareGameTest {
         ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
         for (auto& p : gapTrans)
             p = new CTRANS;
-        pGame->pStage = new CSTAGE;
+        RemakeStage(pGame);
     }
     void UseProfile(const DISPLAYPROFILE* pProfile) {
         Restart(pProfile);

@@ -37,7 +37,7 @@ class PlayFrameTest : public EnemyTest {
         pHero->nLevel = 1;
         gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
-        pGame->pStage = new CSTAGE;
+        RemakeStage(pGame);
         pGame->bPlay = 1;
         std::remove("Tavu.Pcx");
     }

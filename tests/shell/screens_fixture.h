@@ -22,7 +22,7 @@ inline void DressScreens(CGAME* pGame) {
     gpRgbMap = new CRGBMAP;
     ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
     pGame->pFont = new CFONT;
-    pGame->pStage = new CSTAGE;
+    RemakeStage(pGame);
     pGame->pSysPack = new CTDPL;
     ASSERT_TRUE(pGame->pSysPack->Open("Lumorian.Tdp"));
 }

@@ -76,7 +76,7 @@ class TallyTest : public DataDirGameTest<TallyTest> {
         for (auto& p : gapTrans)
             p = new CTRANS;
         pGame->pFont = new CFONT;
-        pGame->pStage = new CSTAGE;
+        RemakeStage(pGame);
         ASSERT_TRUE(pics.Open("pics.tdp"));
         ASSERT_TRUE(anis.Open("enemy.tdp"));
         for (int d = 0; d < 10; ++d)

@@ -50,7 +50,7 @@ class DialogGameTest : public DataDirGameTest<DialogGameTest> {
         for (auto& p : gapTrans)
             p = new CTRANS;
         pGame->pFont = new CFONT;
-        pGame->pStage = new CSTAGE;
+        RemakeStage(pGame);
         ASSERT_TRUE(pGame->pStage->LoadColorMap("Stage1.RGB", 0));
     }
     // Compiles the statements as one entry and runs it: the list it writes starts at once.

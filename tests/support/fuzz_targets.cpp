@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "script/members.h"
 #include "res/profile.h"
+#include "scenery/stage.h"
 #include "platform/keyboard.h"
 #include "shell/winmain.h"
 #include "tools/png.h"
@@ -178,6 +179,7 @@ int FuzzScriptRun(const uint8_t* p, size_t n) {
     CGAME* pGame = new CGAME;
     pGame->pBmp = new CBMP(320, 200);
     pGame->pMidi = new CMIDI;
+    pGame->pStage = new CSTAGE;
     int bRan = 0;
     if (pGame->LoadKeywords(sKwi.c_str()) && pGame->nClassStage == SCRIPT_CLASS_STAGE &&
         pGame->nClassEnemy == SCRIPT_CLASS_ENEMY && pGame->nClassDialog == SCRIPT_CLASS_DIALOG &&

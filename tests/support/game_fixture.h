@@ -1,10 +1,11 @@
 // A fresh headless machine and the game's globals at their starting values for each test, and a
-// game object with just the devices and the play-field bitmap, for tests of the frame that need no
-// data files.
+// game object with just the devices, the play-field bitmap and an empty scenery, for tests of the
+// frame that need no data files.
 #pragma once
 
 #include "platform/headless/headless.h"
 #include "res/profile.h"
+#include "scenery/stage.h"
 #include "shell/game.h"
 #include "support/game_globals.h"
 
@@ -21,6 +22,13 @@ inline std::vector<std::string> Messages() {
             a.push_back(e.substr(n + 8, e.rfind('"') - n - 8));
     }
     return a;
+}
+
+// The game's scenery made again, after the colour map a test has loaded, as start-up orders them:
+// the scenery takes its palettes from the colour map when it is made.
+inline void RemakeStage(CGAME* pGame) {
+    delete pGame->pStage;
+    pGame->pStage = new CSTAGE;
 }
 
 class HeadlessTest : public ::testing::Test {
@@ -43,6 +51,7 @@ class BareGameTest : public HeadlessTest {
         pGame = new CGAME;
         pGame->pBmp = new CBMP(320, 200);
         pGame->pMidi = new CMIDI;
+        pGame->pStage = new CSTAGE;
     }
     void SetUp() override {
         HeadlessTest::SetUp();
