@@ -39,12 +39,12 @@ void CGAME::PlayDialog() {
     if (nDlgPos < 0 || !pDlgItem)
         return;
 
-    if (gapTrans[8] && gpRgbMap && pBmp) {
+    if (gapTrans[8] && gpRgbMap) {
         gapTrans[8]->SetTrans(gpRgbMap, 8, 15);
         gapTrans[8]->SetBmp(pBmp);
         gapTrans[8]->Bar(nPanelX, 125, 250, 65, Colour(255, 255, 255));
     }
-    if (pFacePic && pBmp)
+    if (pFacePic)
         pBmp->Put(nFaceX, 100, pFacePic);
 
     // The scenery's fade, started and stepped by the items of the list.
@@ -223,12 +223,10 @@ void CGAME::PlayDialog() {
         memcpy(szName, item.achText, sizeof(item.achText));
         szName[sizeof(item.achText)] = 0;
         if (szName[0] == '.') {
-            if (pMidi)
-                pMidi->Stop();
+            pMidi->Stop();
         } else {
             bMidiSkip = 1;
-            if (pMidi)
-                pMidi->Play(szName, ghWnd);
+            pMidi->Play(szName, ghWnd);
         }
         ++nDlgPos;
         break;

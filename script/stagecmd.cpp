@@ -241,12 +241,11 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         if (pScript->bEof)
             return 0;
         if (pszFile[0] == '.') {
-            if (pMidi)
-                pMidi->Stop();
+            pMidi->Stop();
             return 1;
         }
         bMidiSkip = 1;
-        if (!pMidi || !pMidi->Play(pszFile, ghWnd)) {
+        if (!pMidi->Play(pszFile, ghWnd)) {
             ScriptError(kszCannotRead, pszFile);
             return 0;
         }

@@ -105,7 +105,7 @@ int CGAME::Frame() {
         }
         if (gabKey[DIK_RETURN] && !gbWaveStarted && nDlgPos > 2)
             SkipScene(this);
-        if (pScenePic && pBmp)
+        if (pScenePic)
             pBmp->Put(0, 0, pScenePic);
     } else {
         pStage->FadeStep();
@@ -113,7 +113,7 @@ int CGAME::Frame() {
             bPlay = 0;
             bScreen = 5;
         }
-        if (gabKey[DIK_TAB] && pBmp && gpRgbMap) {
+        if (gabKey[DIK_TAB] && gpRgbMap) {
             CDDPALETTE* pPal = gpRgbMap->GetDDPal();
             pBmp->SavePcx("Tavu.Pcx", pPal);
         }
@@ -214,7 +214,7 @@ int CGAME::Frame() {
 }
 
 void CGAME::CopyToScreen() {
-    if (!pBmp || !CBmpScrA || !CBmpScrA->Lock())
+    if (!CBmpScrA || !CBmpScrA->Lock())
         return;
     CBMPSCR* pScr = CBmpScrA;
     int nRows = pBmp->nH < 200 ? pBmp->nH : 200;
@@ -239,6 +239,8 @@ void CGAME::ReplayMusic() {
         bMidiSkip = 0;
         return;
     }
+    // Reached from the window's song-end message rather than from a frame, so it checks for the
+    // player start-up makes.
     if (pMidi)
         pMidi->Replay(ghWnd);
 }

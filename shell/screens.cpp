@@ -214,8 +214,7 @@ int CGAME::GameOver() {
         if (pStage->FadeStep() == 1) {
             pStage->LoadPalette("GameOver.Plt", 1);
             pStage->StartFade(0);
-            if (pMidi)
-                pMidi->Play("GameOver.Mid", ghWnd);
+            pMidi->Play("GameOver.Mid", ghWnd);
             bMidiSkip = 1;
             nOverPhase = 2;
         }

@@ -145,7 +145,7 @@ int CGAME::StageClear() {
     switch (nWave) {
     case 0: {
         bMidiSkip = 1;
-        if (!pMidi || !pMidi->Play("Clear.Mid", ghWnd)) {
+        if (!pMidi->Play("Clear.Mid", ghWnd)) {
             ScriptError(kszNoClearMusic);
             return 0;
         }
@@ -154,13 +154,12 @@ int CGAME::StageClear() {
         delete pTallyBmp;
         pTallyBmp = new CBMP(320, 200);
         CTRANS* pDark = gapTrans[8];
-        if (pDark && pBmp) {
+        if (pDark) {
             pDark->SetBmp(pBmp);
             pDark->SetTrans(gpRgbMap, 8, 16);
             pDark->Bar(0, 0, 320, 200, Colour({0, 0, 0}));
         }
-        if (pBmp)
-            pTallyBmp->Put(0, 0, pBmp);
+        pTallyBmp->Put(0, 0, pBmp);
         nTallyCount = 0;
         nTallyX = kFirstX;
         nTallyY = kFirstY;
@@ -243,8 +242,7 @@ int CGAME::StageClear() {
         pHudEnemy = nullptr;
         pHudKilled = nullptr;
         nHudTime = 0;
-        if (pMidi)
-            pMidi->Stop();
+        pMidi->Stop();
         bPlay = 1;
         pStage->ResetLayers();
         return NextStage() ? 1 : 0;

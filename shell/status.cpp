@@ -79,7 +79,7 @@ void CGAME::PutNumber(CBMP* pDest, int x, int y, int nValue) {
 void CGAME::DrawStatus() {
     CHERO* pHero = apHero[0];
     CTRANS* pT = gapTrans[10];
-    if (!pHero || !pBmp || !pT)
+    if (!pHero || !pT)
         return;
     pT->SetTrans(gpRgbMap, 10, 15);
     pT->SetBmp(pBmp);
