@@ -12,6 +12,7 @@
 #include "shell/game.h"
 #include "sprite/ani.h"
 #include "sprite/anipack.h"
+#include "support/folder_fixture.h"
 #include "support/game_fixture.h"
 #include "support/script_fixture.h"
 #include "support/pack_fixture.h"
@@ -102,29 +103,19 @@ inline void MakeHeroPacks(const TempDir& dir) {
 }
 
 // A bare game run in a folder of its own that holds the hero's packs.
-class HeroPackGameTest : public BareGameTest {
+class HeroPackGameTest : public FolderTest<BareGameTest> {
   protected:
     void SetUp() override {
-        BareGameTest::SetUp();
+        FolderTest::SetUp();
         MakeHeroPacks(dir);
-        pCwd = std::make_unique<WorkingDir>(dir.Path());
         ResetDataPathCache();
     }
-    void TearDown() override {
-        pCwd.reset();
-        BareGameTest::TearDown();
-    }
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pCwd;
 };
 
-class HeroTest : public HeadlessTest {
+class HeroTest : public FolderTest<HeadlessTest> {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        pCwd = std::make_unique<WorkingDir>(dir.Path());
-        ResetDataPathCache();
-
+        FolderTest::SetUp();
         MakeHeroPacks(dir);
         std::string sCommon = "pack animations\nsprites \"Hero.Spr\"\n";
         for (int k = 0; k < 11; ++k)
@@ -173,8 +164,7 @@ class HeroTest : public HeadlessTest {
             delete p;
             p = nullptr;
         }
-        pCwd.reset();
-        HeadlessTest::TearDown();
+        FolderTest::TearDown();
     }
 
     // Holds exactly the keys given (every other key let go).
@@ -218,8 +208,6 @@ class HeroTest : public HeadlessTest {
         return n;
     }
 
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pCwd;
     CBMP bmp;
     CANIPACK table;
     CTINT tintA, tintB;

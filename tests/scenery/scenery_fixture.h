@@ -8,6 +8,7 @@
 #include "platform/rgbfile.h"
 #include "scenery/stage.h"
 #include "shell/game.h"
+#include "support/folder_fixture.h"
 #include "support/game_fixture.h"
 #include "support/script_fixture.h"
 #include "support/pack_fixture.h"
@@ -45,12 +46,10 @@ inline PALETTE FlatPalette(BYTE r, BYTE g, BYTE b) {
     return PALETTE(256, PALENTRY{r, g, b, 0});
 }
 
-class SceneryTest : public HeadlessTest {
+class SceneryTest : public FolderTest<HeadlessTest> {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        pCwd = std::make_unique<WorkingDir>(dir.Path());
-        ResetDataPathCache();
+        FolderTest::SetUp();
         ASSERT_TRUE(InitDDraw(nullptr, 320, 200, 8, 3));
         gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load(WriteMap("start.RGB", RampPalette()).c_str()));
@@ -60,9 +59,7 @@ class SceneryTest : public HeadlessTest {
         delete pStage;
         pStage = nullptr;
         CloseDDraw();
-        pCwd.reset();
-        ResetDataPathCache();
-        HeadlessTest::TearDown();
+        FolderTest::TearDown();
     }
     // Builds a colour-map file in the data folder with quill from a list of the colours and
     // returns its name.
@@ -90,7 +87,5 @@ class SceneryTest : public HeadlessTest {
         return SameColors(Shown(), marker.data());
     }
 
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pCwd;
     CSTAGE* pStage = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "shell/random.h"
 #include "sprite/anipack.h"
+#include "support/folder_fixture.h"
 #include "support/game_fixture.h"
 #include "script/script.h"
 #include "support/script_args.h"
@@ -12,24 +13,10 @@
 
 #include <fstream>
 #include <functional>
-#include <memory>
 
 namespace {
 
-class CutOffTest : public BareGameTest {
-  protected:
-    void SetUp() override {
-        BareGameTest::SetUp();
-        pCwd = std::make_unique<WorkingDir>(dir.Path());
-    }
-    void TearDown() override {
-        pCwd.reset();
-        BareGameTest::TearDown();
-    }
-
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pCwd;
-};
+using CutOffTest = FolderTest<BareGameTest>;
 
 TEST_F(CutOffTest, ACommandCutByTheEndOfTheFileTakesNoEffect) {
     struct CASE {

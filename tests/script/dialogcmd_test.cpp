@@ -1,22 +1,21 @@
 #include "script/dialog.h"
+#include "support/folder_fixture.h"
 #include "support/game_fixture.h"
 #include "support/pack_fixture.h"
 #include "support/script_fixture.h"
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-class DialogCommandTest : public BareGameTest {
+class DialogCommandTest : public FolderTest<BareGameTest> {
   protected:
     void SetUp() override {
-        BareGameTest::SetUp();
+        FolderTest::SetUp();
         WriteIndexedPicture(dir / "face.png", 4, 4, std::vector<BYTE>(16, 9));
         MakePack(dir, "Face.Tdp", "pack sprites\nsprite face.png\n");
-        pCwd = std::make_unique<WorkingDir>(dir.Path());
     }
     // Compiles the statements as the body of one entry and runs it.
     int Run(const std::string& sBody) {
@@ -26,9 +25,6 @@ class DialogCommandTest : public BareGameTest {
         return RunEntry(pGame, dir, "이야기");
     }
     const DLGITEM& Item(int n) { return pGame->pDlgItem[n]; }
-
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pCwd;
 };
 
 TEST_F(DialogCommandTest, CommandsAppendTheirItemsInOrderAndPlayClosesTheList) {

@@ -2,32 +2,25 @@
 #include "platform/backend.h"
 #include "scenery/stage.h"
 #include "shell/random.h"
+#include "support/folder_fixture.h"
 #include "support/game_fixture.h"
 #include "support/main_pack.h"
 #include "support/script_fixture.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 // A game object in play, its scripts compiled into a folder of their own.
-class StageProgramTest : public BareGameTest {
+class StageProgramTest : public FolderTest<BareGameTest> {
   protected:
     void SetUp() override {
-        BareGameTest::SetUp();
-        pDir = std::make_unique<TempDir>();
-        pCwd = std::make_unique<WorkingDir>(pDir->Path());
+        FolderTest::SetUp();
         Dress();
     }
-    void TearDown() override {
-        BareGameTest::TearDown();
-        pCwd.reset();
-        pDir.reset();
-    }
     void Dress() {
-        WriteTestColourMap(*pDir / "Stage1.RGB");
+        WriteTestColourMap(dir / "Stage1.RGB");
         gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
         for (auto& p : gapTrans)
@@ -41,9 +34,9 @@ class StageProgramTest : public BareGameTest {
     // Compiles the source, loads its keyword table and writes the songs it names, so that
     // every song started shows as an event.
     void Scripts(const std::string& sSource, const std::vector<std::string>& songs = {}) {
-        MakeScripts(*pDir, sSource);
+        MakeScripts(dir, sSource);
         for (const auto& s : songs)
-            pDir->Write(s, "MThd");
+            dir.Write(s, "MThd");
         ResetDataPathCache();
         ASSERT_TRUE(pGame->LoadKeywords("Kipo.KWI"));
     }
@@ -68,9 +61,6 @@ class StageProgramTest : public BareGameTest {
         while (headless::WorkedFrames() < nFrame)
             ASSERT_EQ(Work(), 1);
     }
-
-    std::unique_ptr<TempDir> pDir;
-    std::unique_ptr<WorkingDir> pCwd;
 };
 
 const char kForest[] = R"(

@@ -2,13 +2,13 @@
 #include "scenery/stage.h"
 #include "script/kwi.h"
 #include "script/members.h"
+#include "support/folder_fixture.h"
 #include "support/game_fixture.h"
 #include "support/main_pack.h"
 #include "support/script_fixture.h"
 #include "tools/kwi_writer.h"
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,28 +48,24 @@ std::vector<std::string> SongsPlayed() {
 }
 
 // A game object started in a data folder of the test's making.
-class StartTest : public HeadlessTest {
+class StartTest : public FolderTest<HeadlessTest> {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        pDir = std::make_unique<TempDir>();
-        pCwd = std::make_unique<WorkingDir>(pDir->Path());
+        FolderTest::SetUp();
         pGame = new CGAME;
     }
     void TearDown() override {
         pGame->Close();
         delete pGame;
         pGame = nullptr;
-        pCwd.reset();
-        pDir.reset();
-        HeadlessTest::TearDown();
+        FolderTest::TearDown();
     }
-    void MainPack() { MakeMainPack(*pDir); }
-    void ColourMap() { WriteTestColourMap(*pDir / "Stage1.RGB"); }
-    void Scripts(const std::string& sSource) { MakeScripts(*pDir, sSource); }
+    void MainPack() { MakeMainPack(dir); }
+    void ColourMap() { WriteTestColourMap(dir / "Stage1.RGB"); }
+    void Scripts(const std::string& sSource) { MakeScripts(dir, sSource); }
     void Songs(std::initializer_list<const char*> names) {
         for (const char* p : names)
-            pDir->Write(p, "MThd");
+            dir.Write(p, "MThd");
         ResetDataPathCache();
     }
     // Every pointer the game object owns is null again.
@@ -100,8 +96,6 @@ class StartTest : public HeadlessTest {
         EXPECT_EQ(pGame->apHero[0], nullptr);
     }
 
-    std::unique_ptr<TempDir> pDir;
-    std::unique_ptr<WorkingDir> pCwd;
     CGAME* pGame = nullptr;
 };
 
@@ -219,9 +213,7 @@ TEST_F(StartTest, FailingStepShowsItsOneMessageAndCloseUndoesWhatWasDone) {
     for (const FAILCASE& c : aCase) {
         pGame->Close();
         delete pGame;
-        pCwd.reset();
-        pDir = std::make_unique<TempDir>();
-        pCwd = std::make_unique<WorkingDir>(pDir->Path());
+        dir.Clear();
         headless::Reset(1000);
         pGame = new CGAME;
         if (c.bPack)
@@ -241,7 +233,7 @@ TEST_F(StartTest, FailingStepShowsItsOneMessageAndCloseUndoesWhatWasDone) {
                 records.push_back(r);
             }
             SortKwiRecords(records);
-            pDir->Write("Kipo.KWI", KwiFileBytes(records));
+            dir.Write("Kipo.KWI", KwiFileBytes(records));
             ResetDataPathCache();
         }
         EXPECT_EQ(pGame->Start(), 0) << c.pszWhat;

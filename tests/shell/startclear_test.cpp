@@ -1,15 +1,15 @@
 // What is on the visible screen once the start scripts have run: the 640 x 480 profile clears
 // it to index 0, the 320 x 200 profile leaves it alone.
+#include "support/folder_fixture.h"
 #include "support/game_fixture.h"
 #include "support/main_pack.h"
 #include "support/script_fixture.h"
 
 #include <cstring>
-#include <memory>
 
 namespace {
 
-class StartClearTest : public HeadlessTest {
+class StartClearTest : public FolderTest<HeadlessTest> {
   protected:
     void TearDown() override {
         headless::SetEventSink({});
@@ -18,14 +18,12 @@ class StartClearTest : public HeadlessTest {
             delete pGame;
             pGame = nullptr;
         }
-        pCwd.reset();
-        HeadlessTest::TearDown();
+        FolderTest::TearDown();
     }
     // Starts a game whose start entry plays a song; while that song starts, the whole visible
     // screen is painted with index 0x55, as if something had been shown on it.
     void StartPainted(const DISPLAYPROFILE* pProfile) {
         gpProfile = pProfile;
-        pCwd = std::make_unique<WorkingDir>(dir.Path());
         MakeMainPack(dir);
         WriteTestColourMap(dir / "Stage1.RGB");
         MakeScripts(dir, "entry Zanbel.주인공설정 { }\n"
@@ -50,8 +48,6 @@ class StartClearTest : public HeadlessTest {
         return k;
     }
 
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pCwd;
     CGAME* pGame = nullptr;
 };
 

@@ -3,18 +3,18 @@
 // drawer's blends of them over black round to.
 #include "hero/hero.h"
 #include "platform/rgbfile.h"
+#include "support/folder_fixture.h"
 #include "support/game_fixture.h"
 #include "support/script_fixture.h"
 
 #include <fstream>
-#include <memory>
 
 namespace {
 
-class StatusColourTest : public BareGameTest {
+class StatusColourTest : public FolderTest<BareGameTest> {
   protected:
     void SetUp() override {
-        BareGameTest::SetUp();
+        FolderTest::SetUp();
         PALENTRY aPal[256];
         for (auto& c : aPal)
             c = {255, 0, 255, 0};
@@ -30,7 +30,6 @@ class StatusColourTest : public BareGameTest {
         std::ofstream(dir / "Gp.RGB", std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()),
                    static_cast<std::streamsize>(file.size()));
-        pCwd = std::make_unique<WorkingDir>(dir.Path());
         gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load("Gp.RGB"));
         for (auto& p : gapTrans)
@@ -44,12 +43,6 @@ class StatusColourTest : public BareGameTest {
         p->nExpNext = 100;
         p->nLevel = 1;
     }
-    void TearDown() override {
-        BareGameTest::TearDown();
-        pCwd.reset();
-    }
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pCwd;
 };
 
 TEST_F(StatusColourTest, TheGpBarIsDrawnInItsOwnColour) {

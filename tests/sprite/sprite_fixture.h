@@ -9,6 +9,7 @@
 #include "sprite/aniframe.h"
 #include "sprite/anipack.h"
 #include "sprite/anipiece.h"
+#include "support/folder_fixture.h"
 #include "support/game_fixture.h"
 #include "support/script_fixture.h"
 #include "support/pack_fixture.h"
@@ -35,12 +36,10 @@ inline constexpr TESTSPRITE kTestSprites[] = {
 };
 inline constexpr BYTE kBackground = 40;
 
-class SpriteTest : public HeadlessTest {
+class SpriteTest : public FolderTest<HeadlessTest> {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        pCwd = std::make_unique<WorkingDir>(dir.Path());
-        ResetDataPathCache();
+        FolderTest::SetUp();
         ASSERT_EQ(mkdir("wave", 0777), 0);
 
         std::string sManifest = "pack sprites\n";
@@ -67,11 +66,6 @@ class SpriteTest : public HeadlessTest {
         bmp.Clear(kBackground);
         headless::ClearEvents();
     }
-    void TearDown() override {
-        pCwd.reset();
-        HeadlessTest::TearDown();
-    }
-
     void WriteBytes(const std::string& sName, const std::vector<BYTE>& a) {
         std::ofstream(dir / sName, std::ios::binary)
             .write(reinterpret_cast<const char*>(a.data()), static_cast<std::streamsize>(a.size()));
@@ -143,8 +137,6 @@ class SpriteTest : public HeadlessTest {
         return a;
     }
 
-    TempDir dir;
-    std::unique_ptr<WorkingDir> pCwd;
     CTDPL sprPack;
     CBMP bmp;
 };

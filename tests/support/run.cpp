@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -65,6 +66,11 @@ TempDir::~TempDir() {
     std::string sCmd = "rm -rf '" + sPath + "'";
     if (system(sCmd.c_str()) != 0) {
     }
+}
+
+void TempDir::Clear() const {
+    for (const auto& e : std::filesystem::directory_iterator(sPath))
+        std::filesystem::remove_all(e.path());
 }
 
 void TempDir::Write(const std::string& sName, const std::string& sData) const {

@@ -22,6 +22,8 @@ class TempDir {
     const std::string& Path() const { return sPath; }
     std::string operator/(const std::string& s) const { return sPath + "/" + s; }
     void Write(const std::string& sName, const std::string& sData) const;
+    // Removes everything in the folder, which stays, empty.
+    void Clear() const;
 
   private:
     std::string sPath;
