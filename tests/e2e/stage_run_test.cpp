@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,19 +104,16 @@ void ExpectScrolled(const PNGPICTURE& a, const PNGPICTURE& b, int y0, int y1, in
 class StageRunTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        pOut = new TempDir;
-        pRun = new RUN(Play(*pOut, "640", true));
+        pOut = std::make_unique<TempDir>();
+        pRun = std::make_unique<RUN>(Play(*pOut, "640", true));
     }
     static void TearDownTestSuite() {
-        delete pRun;
-        delete pOut;
+        pRun.reset();
+        pOut.reset();
     }
-    static TempDir* pOut;
-    static RUN* pRun;
+    static inline std::unique_ptr<TempDir> pOut;
+    static inline std::unique_ptr<RUN> pRun;
 };
-
-TempDir* StageRunTest::pOut = nullptr;
-RUN* StageRunTest::pRun = nullptr;
 
 TEST_F(StageRunTest, EveryFileIsFoundAndNoMessageIsShown) {
     ASSERT_FALSE(pRun->events.empty());

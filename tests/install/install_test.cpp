@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,20 +36,16 @@ std::string Bare(const TempDir& home) {
 class InstallTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        prefix = new TempDir;
+        prefix = std::make_unique<TempDir>();
         RUNRESULT r =
             RunProgram(QUILL_CMAKE, {"--install", QUILL_BINARY_DIR, "--prefix", prefix->Path()});
         ASSERT_EQ(r.nExit, 0) << r.sOut << r.sErr;
     }
-    static void TearDownTestSuite() {
-        delete prefix;
-        prefix = nullptr;
-    }
+    static void TearDownTestSuite() { prefix.reset(); }
     static std::string At(const std::string& s) { return prefix->Path() + "/" + s; }
-    static TempDir* prefix;
+    static inline std::unique_ptr<TempDir> prefix;
     TempDir home;
 };
-TempDir* InstallTest::prefix = nullptr;
 
 TEST_F(InstallTest, EveryFileGoesToItsPlaceUnderThePrefix) {
     for (const char* p :
