@@ -22,7 +22,7 @@ void ClearLines() {
 }
 
 int Colour(int r, int g, int b) {
-    return gpRgbMap ? gpRgbMap->Color(r, g, b) : 0;
+    return gpRgbMap->Color(r, g, b);
 }
 
 // Drawer 8 back at sprite strength for the colour map just loaded.
@@ -39,7 +39,7 @@ void CGAME::PlayDialog() {
     if (nDlgPos < 0 || !pDlgItem)
         return;
 
-    if (gapTrans[8] && gpRgbMap) {
+    if (gapTrans[8]) {
         gapTrans[8]->SetTrans(gpRgbMap, 8, 15);
         gapTrans[8]->SetBmp(pBmp);
         gapTrans[8]->Bar(nPanelX, 125, 250, 65, Colour(255, 255, 255));

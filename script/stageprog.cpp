@@ -21,7 +21,7 @@ const char kszStart[] = "\xBD\xC3\xC0\xDB";              // "시작"
 const char kszRepeat[] = "\xB9\xDD\xBA\xB9";             // "반복"
 
 void BlankForNewStage() {
-    int nBlack = gpRgbMap ? gpRgbMap->Color(0, 0, 0) : 0;
+    int nBlack = gpRgbMap->Color(0, 0, 0);
     if (CBmpScrV && CBmpScrV->Lock()) {
         CBmpScrV->Clear(nBlack);
         CBmpScrV->Unlock();

@@ -65,8 +65,7 @@ int CGAME::Frame() {
 
     bMidiSkip = 0;
     if (pFont) {
-        if (gpRgbMap)
-            pFont->SetColor(gpRgbMap->Color(255, 255, 255));
+        pFont->SetColor(gpRgbMap->Color(255, 255, 255));
         pFont->SetBmp(pBmp);
     }
 
@@ -113,7 +112,7 @@ int CGAME::Frame() {
             bPlay = 0;
             bScreen = 5;
         }
-        if (gabKey[DIK_TAB] && gpRgbMap) {
+        if (gabKey[DIK_TAB]) {
             CDDPALETTE* pPal = gpRgbMap->GetDDPal();
             pBmp->SavePcx("Tavu.Pcx", pPal);
         }
@@ -191,7 +190,7 @@ int CGAME::Frame() {
         nTick = 0;
         break;
     case 20: {
-        int nBlack = gpRgbMap ? gpRgbMap->Color(0, 0, 0) : 0;
+        int nBlack = gpRgbMap->Color(0, 0, 0);
         if (CBmpScrV) {
             CBmpScrV->Lock();
             CBmpScrV->Clear(nBlack);

@@ -252,7 +252,7 @@ int CGAME::Pause() {
         int nLength = static_cast<int>(strlen(kszPause));
         pFont->SetBmp(CBmpScrV);
         pFont->PutsOutLine((gpProfile->nWidth - 8 * nLength) / 2, gpProfile->nPauseY, kszPause,
-                           gpRgbMap ? gpRgbMap->Color(64, 64, 128) : 0);
+                           gpRgbMap->Color(64, 64, 128));
         CBmpScrV->Unlock();
     }
     return 1;

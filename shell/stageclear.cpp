@@ -78,7 +78,7 @@ constexpr int kBonusCount = static_cast<int>(sizeof(kaBonus) / sizeof(kaBonus[0]
 static_assert(kBonusCount == 13, "one bonus per remainder");
 
 int Colour(const COLOUR& c) {
-    return gpRgbMap ? gpRgbMap->Color(c.r, c.g, c.b) : 0;
+    return gpRgbMap->Color(c.r, c.g, c.b);
 }
 
 // One more of a 16-bit value, held at its top instead of wrapping to a negative one.

@@ -51,7 +51,7 @@ constexpr int kDigitStep = 7;
 constexpr long long kWidestBar = 320;
 
 int Colour(const COLOUR& c) {
-    return gpRgbMap ? gpRgbMap->Color(c.r, c.g, c.b) : 0;
+    return gpRgbMap->Color(c.r, c.g, c.b);
 }
 
 // A share of kFullBar pixels; no bar when the maximum is not positive (never divides by zero).

@@ -46,7 +46,6 @@ class StageCommandTest : public DataDirGameTest<StageCommandTest> {
   protected:
     void SetUp() override {
         DataDirGameTest::SetUp();
-        gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
         for (auto& p : gapTrans)
             p = new CTRANS;

@@ -21,7 +21,6 @@ class StageProgramTest : public FolderTest<BareGameTest> {
     }
     void Dress() {
         WriteTestColourMap(dir / "Stage1.RGB");
-        gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
         for (auto& p : gapTrans)
             p = new CTRANS;

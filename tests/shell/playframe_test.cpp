@@ -35,7 +35,6 @@ class PlayFrameTest : public EnemyTest {
         pHero->nHp = pHero->nHpMax = 100;
         pHero->nExpNext = 1000;
         pHero->nLevel = 1;
-        gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
         RemakeStage(pGame);
         pGame->bPlay = 1;

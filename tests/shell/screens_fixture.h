@@ -19,7 +19,6 @@ inline std::string WriteScreenFiles(TempDir& dir) {
 
 // The colour map, the font, the scenery and the system pack the screens draw with.
 inline void DressScreens(CGAME* pGame) {
-    gpRgbMap = new CRGBMAP;
     ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
     pGame->pFont = new CFONT;
     RemakeStage(pGame);

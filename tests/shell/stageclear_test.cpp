@@ -71,7 +71,6 @@ class TallyTest : public DataDirGameTest<TallyTest> {
         Dress();
     }
     void Dress() {
-        gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
         for (auto& p : gapTrans)
             p = new CTRANS;

@@ -47,7 +47,6 @@ class StatusTest : public DataDirGameTest<StatusTest> {
     void SetUp() override {
         DataDirGameTest::SetUp();
         ResetDataPathCache();
-        gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load("Stage1.RGB"));
         for (auto& p : gapTrans)
             p = new CTRANS;

@@ -30,7 +30,6 @@ class StatusColourTest : public FolderTest<BareGameTest> {
         std::ofstream(dir / "Gp.RGB", std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()),
                    static_cast<std::streamsize>(file.size()));
-        gpRgbMap = new CRGBMAP;
         ASSERT_TRUE(gpRgbMap->Load("Gp.RGB"));
         for (auto& p : gapTrans)
             p = new CTRANS;

@@ -46,7 +46,6 @@ class DialogGameTest : public DataDirGameTest<DialogGameTest> {
   protected:
     void SetUp() override {
         DataDirGameTest::SetUp();
-        gpRgbMap = new CRGBMAP;
         for (auto& p : gapTrans)
             p = new CTRANS;
         pGame->pFont = new CFONT;

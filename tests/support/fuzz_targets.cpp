@@ -179,6 +179,8 @@ int FuzzScriptRun(const uint8_t* p, size_t n) {
     CGAME* pGame = new CGAME;
     pGame->pBmp = new CBMP(320, 200);
     pGame->pMidi = new CMIDI;
+    if (!gpRgbMap)
+        gpRgbMap = new CRGBMAP;
     pGame->pStage = new CSTAGE;
     int bRan = 0;
     if (pGame->LoadKeywords(sKwi.c_str()) && pGame->nClassStage == SCRIPT_CLASS_STAGE &&

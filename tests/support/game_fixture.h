@@ -1,6 +1,6 @@
 // A fresh headless machine and the game's globals at their starting values for each test, and a
-// game object with just the devices, the play-field bitmap and an empty scenery, for tests of the
-// frame that need no data files.
+// game object with just the devices, the play-field bitmap, an empty colour map and an empty
+// scenery, for tests of the frame that need no data files.
 #pragma once
 
 #include "platform/headless/headless.h"
@@ -24,8 +24,8 @@ inline std::vector<std::string> Messages() {
     return a;
 }
 
-// The game's scenery made again, after the colour map a test has loaded, as start-up orders them:
-// the scenery takes its palettes from the colour map when it is made.
+// The game's scenery made again after a test has loaded its colour map into gpRgbMap, in the order
+// of start-up: the scenery takes its palettes from the colour map when it is made.
 inline void RemakeStage(CGAME* pGame) {
     delete pGame->pStage;
     pGame->pStage = new CSTAGE;
@@ -51,6 +51,7 @@ class BareGameTest : public HeadlessTest {
         pGame = new CGAME;
         pGame->pBmp = new CBMP(320, 200);
         pGame->pMidi = new CMIDI;
+        gpRgbMap = new CRGBMAP;
         pGame->pStage = new CSTAGE;
     }
     void SetUp() override {
