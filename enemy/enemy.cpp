@@ -180,6 +180,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
         }
         break;
     case 4: {
+        // No character bound (the stage's scripts bound none): the entry waits.
         if (!pHero)
             break;
         nTargetX = static_cast<short>((b + pHero->nX) * 10);
@@ -206,6 +207,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
     }
     case 5:
         if (bLine == 0) {
+            // No character bound (the stage's scripts bound none): the entry waits.
             if (!pHero)
                 break;
             nTargetX = pHero->nX;
@@ -251,6 +253,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
         }
         int s = pCur->GetPieceSpr(1);
         const HITBOX* pBox = pDef->pHitTable ? pDef->pHitTable->Get(s) : nullptr;
+        // With no character bound to the first slot there is no one to hit.
         if (pBox && pHero) {
             HITBOX rc = {Add16(pBox->left, px), Add16(pBox->top, py), Add16(pBox->right, px),
                          Add16(pBox->bottom, py)};

@@ -147,6 +147,7 @@ void CENEMY::FireShot(int nType, int nDir, int nPercent, int dx, int dy) {
     int px = nX10 / 10, py = nY10 / 10;
     int x = px + pDef->nCentreX, y = py + pDef->nCentreY;
     int tx = dx, ty = dy;
+    // Aimed at the character when one is bound; a stage that binds none gets the bare offsets.
     if (pHero) {
         tx += pHero->nX + pHero->nAimX;
         ty += pHero->nY + pHero->nAimY;
@@ -229,6 +230,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
             ++nPc;
         if (pDef->bBoss == 1)
             nKnock = static_cast<short>(nKnock / 2);
+        // Knocked away from the character, when the stage's scripts bound one.
         if (pHero) {
             if (px < pHero->nX)
                 nX10 = static_cast<short>(nX10 - nKnock);
@@ -247,6 +249,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
         }
     } else {
         pDef->nKilled += 1;
+        // The reward goes to the character, when the stage's scripts bound one.
         if (pHero)
             pHero->nExp = Gain(pHero->nExp + static_cast<long long>(pDef->nReward) *
                                                  (pDef->bBoss == 1 ? 100 : 2));

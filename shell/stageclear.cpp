@@ -99,6 +99,7 @@ void GiveBonus(CHERO* pHero, BONUSKIND eKind) {
         GameRand();
         return;
     }
+    // A stage whose scripts bound no character gives the bonus to no one.
     if (!pHero)
         return;
     switch (eKind) {

@@ -79,6 +79,7 @@ void CGAME::PutNumber(CBMP* pDest, int x, int y, int nValue) {
 void CGAME::DrawStatus() {
     CHERO* pHero = apHero[0];
     CTRANS* pT = gapTrans[10];
+    // No status while no character is bound to the first slot (the stage's scripts bound none).
     if (!pHero || !pT)
         return;
     pT->SetTrans(gpRgbMap, 10, 15);
