@@ -36,7 +36,7 @@ void ResetPanelDrawer() {
 } // namespace
 
 void CGAME::PlayDialog() {
-    if (nDlgPos < 0 || !pDlgItem)
+    if (nDlgPos < 0)
         return;
 
     if (gapTrans[8]) {

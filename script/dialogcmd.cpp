@@ -46,7 +46,7 @@ int CGAME::DialogCommand(CSCRIPT* pScript, int, int nKind, int nMember) {
     // Appends an item, keeping the last of the 500 for the end item; without a begun list (or
     // with a full one) the item is dropped.
     auto append = [&](BYTE bKind, int nArg) -> DLGITEM* {
-        if (!pDlgItem || nDlgCount < 0 || nDlgCount >= kDlgItems - 1)
+        if (nDlgCount < 0 || nDlgCount >= kDlgItems - 1)
             return nullptr;
         DLGITEM* p = &pDlgItem[nDlgCount++];
         p->bKind = bKind;
@@ -71,8 +71,6 @@ int CGAME::DialogCommand(CSCRIPT* pScript, int, int nKind, int nMember) {
         nDlgCount = 0;
         return 1;
     case 3: // close the list and start it
-        if (!pDlgItem)
-            return 1;
         if (nDlgCount < 0)
             nDlgCount = 0;
         if (nDlgCount > kDlgItems - 1)
