@@ -21,8 +21,9 @@
 // Windows come from frame markers or from the clock:
 //   --markers DIR --window NAME:F0:F1 ...  the program writes DIR/NNNNNN.png at the end of each
 //       marked frame N (a replay's "# screenshot" lines); a window runs from the end of frame F0
-//       to the end of frame F1, its slices from marker to marker, and the frame rate is the
-//       frames over the markers' modification times. The program ends by itself.
+//       to the end of frame F1, its slices from marker to marker (with --slice-frames N only the
+//       markers F0 + kN), and the frame rate is the frames over the markers' modification
+//       times. The program ends by itself.
 //   --settle S --seconds T --slice U  one window "run" of T seconds, S seconds after the first
 //       picture, in slices of U seconds; then the program is sent SIGTERM.
 // Other options: --name NAME, --cwd DIR, --env NAME=VALUE, --log FILE (the program's standard
@@ -241,15 +242,17 @@ struct OPTIONS {
     std::vector<WINDOW> windows;
     double dSettle = 2, dSeconds = 0, dSlice = 10;
     double dPoll = 0.002;
+    long nSliceFrames = 0;
     std::vector<std::string> args;
 };
 
 [[noreturn]] void Usage() {
-    fprintf(stderr, "usage: quill_measure run [--name NAME] [--cwd DIR] [--env NAME=VALUE]... "
-                    "[--log FILE] [--cpu N] [--timeout S] [--server PID] [--poll-ms N]\n"
-                    "           (--markers DIR --window NAME:F0:F1... | --seconds T [--settle S] "
-                    "[--slice U]) -- PROGRAM [ARGS...]\n"
-                    "       quill_measure report RECORDS...\n");
+    fprintf(stderr,
+            "usage: quill_measure run [--name NAME] [--cwd DIR] [--env NAME=VALUE]... "
+            "[--log FILE] [--cpu N] [--timeout S] [--server PID] [--poll-ms N]\n"
+            "           (--markers DIR --window NAME:F0:F1... [--slice-frames N] | --seconds T "
+            "[--settle S] [--slice U]) -- PROGRAM [ARGS...]\n"
+            "       quill_measure report RECORDS...\n");
     exit(2);
 }
 
@@ -307,6 +310,8 @@ bool ParseRun(int argc, char** argv, OPTIONS& o) {
                 return false;
             }
             o.windows.push_back(w);
+        } else if (s == "--slice-frames") {
+            o.nSliceFrames = atol(Value("--slice-frames").c_str());
         } else if (s == "--poll-ms") {
             o.dPoll = atof(Value("--poll-ms").c_str()) / 1000;
         } else if (s == "--settle") {
@@ -396,10 +401,15 @@ struct SPAN {
 void PrintSpan(const OPTIONS& o, const SPAN& w) {
     const SAMPLE& a = w.samples.front();
     const SAMPLE& b = w.samples.back();
+    // The slices' shares; a short last slice (under half the longest) is left out of them.
+    double dLongest = 0;
+    for (size_t i = 1; i < w.samples.size(); ++i)
+        dLongest = std::max(dLongest, w.samples[i].t - w.samples[i - 1].t);
     std::vector<double> slices;
     for (size_t i = 1; i < w.samples.size(); ++i)
-        slices.push_back(Share(w.samples[i - 1].nTicks, w.samples[i].nTicks, w.samples[i - 1].t,
-                               w.samples[i].t));
+        if (w.samples[i].t - w.samples[i - 1].t >= dLongest / 2)
+            slices.push_back(Share(w.samples[i - 1].nTicks, w.samples[i].nTicks, w.samples[i - 1].t,
+                                   w.samples[i].t));
     double dHwmGrowth = (b.nHwmKb - a.nHwmKb) / 1024.0;
     printf("window %s %s seconds=%.2f cpu=%.2f slice_min=%.2f slice_median=%.2f slice_max=%.2f "
            "slices=%zu frames=%ld fps=%.3f hwm_mb=%.1f hwm_growth_mb=%.2f rss_start_mb=%.1f "
@@ -526,7 +536,9 @@ int Run(const OPTIONS& o) {
             SPAN s;
             s.sName = w.sName;
             for (const auto& [nFrame, sample] : atMarker)
-                if (nFrame >= w.nFrom && nFrame <= w.nTo)
+                if (nFrame == w.nFrom || nFrame == w.nTo ||
+                    (nFrame > w.nFrom && nFrame < w.nTo &&
+                     (o.nSliceFrames <= 0 || (nFrame - w.nFrom) % o.nSliceFrames == 0)))
                     s.samples.push_back(sample);
             if (s.samples.size() < 2 || !atMarker.count(w.nFrom) || !atMarker.count(w.nTo)) {
                 fprintf(stderr,
