@@ -1,6 +1,6 @@
 #include "program.h"
 
-#include "../platform/paths.h"
+#include "../platform/core/paths.h"
 #include "../platform/sdl/state.h"
 #include "../shell/winmain.h"
 #include "first_stage.h"

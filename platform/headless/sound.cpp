@@ -1,6 +1,6 @@
 // Music and effects as logged events. A song plays until it is stopped, replaced, or the test
 // ends it; every stop notifies the window as the real device does.
-#include "../backend.h"
+#include "../core/backend.h"
 #include "../messages.h"
 #include "../sound.h"
 #include "state.h"

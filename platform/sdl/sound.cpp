@@ -1,7 +1,7 @@
 // Music and effects through SDL2_mixer: MIDI songs with FluidSynth and a General MIDI soundfont,
 // WAV effects on the mixer's channels. Without an audio device or a soundfont the game goes on
 // silently, and its music logic (notifications, replays) behaves as if the songs played on.
-#include "../backend.h"
+#include "../core/backend.h"
 #include "../messages.h"
 #include "../sound.h"
 #include "state.h"

@@ -1,10 +1,10 @@
 // The demo game as built into build/data: it starts and plays in the headless runner, its data
 // holds everything its scripts and packs name, its pictures, songs and sounds are what the
 // engine expects, and its generators write the same bytes on every run.
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/bitmap.h"
 #include "platform/pack.h"
-#include "platform/sprite.h"
+#include "platform/core/sprite.h"
 #include "support/game_fixture.h"
 #include "support/pack_fixture.h"
 #include "support/run.h"

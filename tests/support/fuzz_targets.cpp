@@ -1,13 +1,13 @@
 #include "fuzz_targets.h"
 
-#include "platform/backend.h"
-#include "platform/sprite.h"
+#include "platform/core/backend.h"
+#include "platform/core/sprite.h"
 #include "platform/tavu.h"
 #include "script/kwi.h"
 #include "shell/game.h"
 #include "sprite/ani.h"
 #include "sprite/anipack.h"
-#include "platform/rgbfile.h"
+#include "platform/core/rgbfile.h"
 #include "platform/headless/headless.h"
 #include "script/members.h"
 #include "res/profile.h"
@@ -19,8 +19,8 @@
 #include "tools/qs_disasm.h"
 #include "tools/manifest.h"
 #include "tools/packformat.h"
-#include "platform/fontfile.h"
-#include "platform/keyscript.h"
+#include "platform/core/fontfile.h"
+#include "platform/core/keyscript.h"
 #include "tools/quill.h"
 
 #include <cstdio>

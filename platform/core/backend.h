@@ -2,7 +2,7 @@
 // Game code never includes this.
 #pragma once
 
-#include "types.h"
+#include "../types.h"
 
 #include <string>
 

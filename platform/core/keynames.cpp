@@ -1,5 +1,5 @@
 // Names of the scan codes, as input scripts and recordings write them.
-#include "keyboard.h"
+#include "../keyboard.h"
 
 #include <cstring>
 

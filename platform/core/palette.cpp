@@ -1,5 +1,5 @@
 // Display palette objects.
-#include "display.h"
+#include "../display.h"
 
 #include <cstring>
 
