@@ -21,6 +21,7 @@
 #include "tools/packformat.h"
 #include "platform/core/fontfile.h"
 #include "platform/core/keyscript.h"
+#include "platform/core/midi.h"
 #include "tools/quill.h"
 
 #include <cstdio>
@@ -1028,6 +1029,18 @@ int FuzzFont(const uint8_t* p, size_t n) {
     return font.pGlyphs != nullptr;
 }
 
+int FuzzMidi(const uint8_t* p, size_t n) {
+    MIDISONG song;
+    std::string sError;
+    if (!ReadMidi(p, n, song, sError))
+        return 0;
+    // Every track's end through the tempo map, as the length of a song is reckoned.
+    for (const MIDITRACK& t : song.tracks)
+        MidiMillis(song, t.nEnd);
+    MidiMillis(song, song.EndTick());
+    return 1;
+}
+
 FUZZTARGET FuzzTargetByName(const std::string& sName) {
     struct {
         const char* pszName;
@@ -1049,6 +1062,7 @@ FUZZTARGET FuzzTargetByName(const std::string& sName) {
         {"png", FuzzPng},
         {"color-list", FuzzColorList},
         {"font", FuzzFont},
+        {"midi", FuzzMidi},
     };
     for (const auto& t : aTargets)
         if (sName == t.pszName)
