@@ -16,7 +16,14 @@ void BackendOpenFailed(const char* pszName);
 // The program icon "KIPOICON" was asked for.
 void BackendSetIcon(const char* pszName);
 
-// Shared helpers implemented in platform/ for every backend.
+// A sound effect (wave.cpp keeps its name and finds its file): free what the object holds, load
+// the file found at sPath for it (false, with a message, when that fails), play what it loaded.
+class CWAVE;
+void BackendWaveFree(CWAVE* p);
+bool BackendWaveLoad(CWAVE* p, const std::string& sPath, const std::string& sName);
+int BackendWavePlay(CWAVE* p);
+
+// Shared helpers implemented in platform/core for every backend.
 void QueuePost(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 int QueueEmpty();
 HWND MainWindow();

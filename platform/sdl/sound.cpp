@@ -347,31 +347,23 @@ CWAVE::~CWAVE() {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-int CWAVE::Load(const char* pszName) {
-    std::string sName = pszName ? pszName : "";
-    FreeChunk(this);
-    szName[0] = 0;
-    std::string sPath = ResolveDataPath(sName.c_str());
-    if (sPath.empty()) {
-        BackendOpenFailed(sName.c_str());
-        return 0;
-    }
-    if (gSound.bOpen) {
-        Impl(this)->pChunk = Mix_LoadWAV(sPath.c_str());
-        if (!Impl(this)->pChunk) {
-            ReportOnce(sName, "cannot load the sound");
-            return 0;
-        }
-    }
-    strncpy(szName, sName.c_str(), sizeof(szName) - 1);
-    szName[sizeof(szName) - 1] = 0;
-    return 1;
+void BackendWaveFree(CWAVE* p) {
+    FreeChunk(p);
 }
 
-int CWAVE::Play() {
-    if (!szName[0])
-        return 0;
-    WAVEIMPL* w = Impl(this);
+bool BackendWaveLoad(CWAVE* p, const std::string& sPath, const std::string& sName) {
+    if (gSound.bOpen) {
+        Impl(p)->pChunk = Mix_LoadWAV(sPath.c_str());
+        if (!Impl(p)->pChunk) {
+            ReportOnce(sName, "cannot load the sound");
+            return false;
+        }
+    }
+    return true;
+}
+
+int BackendWavePlay(CWAVE* p) {
+    WAVEIMPL* w = Impl(p);
     if (!gSound.bOpen || !w->pChunk)
         return 1;
     // Still playing: start it again on its own channel; otherwise take a free one.
