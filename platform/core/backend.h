@@ -2,6 +2,7 @@
 // Game code never includes this.
 #pragma once
 
+#include "../codepage.h"
 #include "../types.h"
 
 #include <string>
@@ -30,10 +31,6 @@ HWND MainWindow();
 // How often DefWindowProc was called: lets tests see which messages reach it.
 long DefWindowProcCalls();
 void QueueReset();
-
-// Code page 949 <-> UTF-8 (iconv). Bytes that do not convert become U+FFFD / '?'.
-std::string Cp949ToUtf8(const std::string& s);
-std::string Utf8ToCp949(const std::string& s, bool* pOk = nullptr);
 
 // The data file layer: the path on disk for a name as the data writes it ('\' folders, any
 // letter case, code-page-949 bytes). Empty when nothing matches.
