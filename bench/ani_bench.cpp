@@ -1,7 +1,7 @@
 // Animations of five pieces, opaque and see-through, drawn on the play field: time per draw and
 // its share of a 16 ms frame. The packs are built by the pack builder and loaded as the game
 // loads them.
-#include "platform/rgbfile.h"
+#include "platform/core/rgbfile.h"
 #include "shell/game.h"
 #include "sprite/ani.h"
 #include "sprite/anipack.h"

@@ -1,7 +1,7 @@
 // The blitters on a 320 x 200 play field: time per call and its share of a 16 ms frame.
 #include "platform/bitmap.h"
-#include "platform/rgbfile.h"
-#include "platform/sprite.h"
+#include "platform/core/rgbfile.h"
+#include "platform/core/sprite.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // placed sprites, and one fade step. Time per call and its share of a 16 ms frame.
 #include "platform/bitmap.h"
 #include "platform/display.h"
-#include "platform/sprite.h"
+#include "platform/core/sprite.h"
 #include "scenery/layer.h"
 #include "scenery/stage.h"
 

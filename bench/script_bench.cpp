@@ -1,7 +1,7 @@
 // The per-frame script run as the play frame does it: open "Kipo.O", find the stage's repeat
 // entry through the keyword table, read its words and arguments, close the file. Time per run
 // and its share of a 16 ms frame.
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/headless/headless.h"
 #include "shell/game.h"
 #include "tools/qs_compiler.h"

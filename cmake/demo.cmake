@@ -27,7 +27,9 @@ add_executable(demo_art
 target_include_directories(demo_art PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(demo_art PRIVATE PNG::PNG)
 add_executable(demo_music ${DEMO_SOURCE_DIR}/gen/music.cpp ${DEMO_SOURCE_DIR}/gen/midi.cpp)
+target_link_libraries(demo_music PRIVATE tavu_soundfiles)
 add_executable(demo_sound ${DEMO_SOURCE_DIR}/gen/sound.cpp)
+target_link_libraries(demo_sound PRIVATE tavu_soundfiles)
 
 # One generator: its folder is made afresh, so nothing it no longer writes stays behind.
 function(demo_generate name)

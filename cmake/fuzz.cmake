@@ -10,7 +10,7 @@ if(QUILL_FUZZ)
   endif()
   set(QUILL_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer)
-  foreach(lib tavu_headless quill_game quill_tools)
+  foreach(lib tavu_soundfiles tavu_core tavu_headless quill_game quill_tools)
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${QUILL_FUZZ_SANITIZERS})
     # Whatever links these libraries needs the sanitizer runtimes too.
     target_link_options(${lib} INTERFACE -fsanitize=address,undefined)

@@ -37,7 +37,7 @@ if(TARGET quill)
   add_executable(sdl_testdata_gen ${PROJECT_SOURCE_DIR}/tests/sdl/testdata_main.cpp
     ${PROJECT_SOURCE_DIR}/tests/sdl/sounds.cpp ${PROJECT_SOURCE_DIR}/tools/png.cpp)
   target_include_directories(sdl_testdata_gen PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(sdl_testdata_gen PRIVATE PNG::PNG)
+  target_link_libraries(sdl_testdata_gen PRIVATE tavu_soundfiles PNG::PNG)
   file(GLOB SDL_TESTDATA_TEXT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/sdl/data/*)
   set(SDL_TESTDATA_SRC ${PROJECT_BINARY_DIR}/testdata-src/sdl)
   set(SDL_TESTDATA_DIR ${PROJECT_BINARY_DIR}/testdata/sdl)

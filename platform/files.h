@@ -11,6 +11,7 @@ constexpr int FILE_CURRENT = 1;
 constexpr int FILE_END = 2;
 
 HFILE _lopen(const char* pszName, int nMode);
-UINT _lread(HFILE hFile, void* pBuf, UINT nBytes); // bytes read; 0 at the end, HFILE_ERROR on a bad handle
+UINT _lread(HFILE hFile, void* pBuf,
+            UINT nBytes); // bytes read; 0 at the end, HFILE_ERROR on a bad handle
 LONG _llseek(HFILE hFile, LONG nOffset, int nOrigin); // new position or HFILE_ERROR
 HFILE _lclose(HFILE hFile);

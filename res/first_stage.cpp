@@ -1,6 +1,6 @@
 #include "first_stage.h"
 
-#include "../platform/backend.h"
+#include "../platform/codepage.h"
 #include "../shell/game.h"
 
 #include <cstring>

@@ -1,7 +1,6 @@
 #include "program.h"
 
-#include "../platform/paths.h"
-#include "../platform/sdl/state.h"
+#include "../platform/startup.h"
 #include "../shell/winmain.h"
 #include "first_stage.h"
 #include "profile.h"

@@ -1,9 +1,9 @@
 #include "check.h"
 
-#include "../platform/backend.h"
+#include "../platform/core/backend.h"
 #include "../platform/headless/headless.h"
 #include "../platform/pack.h"
-#include "../platform/sprite.h"
+#include "../platform/core/sprite.h"
 #include "../sprite/ani.h"
 #include "../sprite/anipack.h"
 #include "qs_lexer.h"

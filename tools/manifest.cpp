@@ -1,6 +1,6 @@
 #include "manifest.h"
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "tools/paths.h"
 
 #include <cctype>

@@ -5,10 +5,10 @@
 #include "quill.h"
 #include "tools/paths.h"
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/bitmap.h"
 #include "platform/pack.h"
-#include "platform/sprite.h"
+#include "platform/core/sprite.h"
 
 #include <cerrno>
 #include <cstdio>

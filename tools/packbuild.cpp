@@ -1,9 +1,9 @@
 #include "packbuild.h"
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/bitmap.h"
 #include "platform/pack.h"
-#include "platform/sprite.h"
+#include "platform/core/sprite.h"
 #include "png.h"
 #include "tools/paths.h"
 

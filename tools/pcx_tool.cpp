@@ -4,9 +4,9 @@
 #include "tools/paths.h"
 
 #include "platform/bitmap.h"
-#include "platform/libfile.h"
-#include "platform/pcx.h"
-#include "platform/rgbfile.h"
+#include "platform/core/libfile.h"
+#include "platform/core/pcx.h"
+#include "platform/core/rgbfile.h"
 
 #include <cerrno>
 #include <cstdio>

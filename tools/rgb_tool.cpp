@@ -3,9 +3,9 @@
 #include "quill.h"
 #include "tools/paths.h"
 
-#include "platform/libfile.h"
-#include "platform/pcx.h"
-#include "platform/rgbfile.h"
+#include "platform/core/libfile.h"
+#include "platform/core/pcx.h"
+#include "platform/core/rgbfile.h"
 
 #include <cerrno>
 #include <cstdio>

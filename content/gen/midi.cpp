@@ -1,5 +1,7 @@
 #include "midi.h"
 
+#include "../../platform/core/midi.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -8,62 +10,6 @@
 namespace demo {
 
 namespace {
-
-void Put16(std::string& s, int v) {
-    s += static_cast<char>((v >> 8) & 0xFF);
-    s += static_cast<char>(v & 0xFF);
-}
-
-void Put32(std::string& s, uint32_t v) {
-    for (int k = 3; k >= 0; --k)
-        s += static_cast<char>((v >> (8 * k)) & 0xFF);
-}
-
-void PutVarLen(std::string& s, uint32_t v) {
-    char a[5];
-    int n = 0;
-    a[n++] = static_cast<char>(v & 0x7F);
-    while (v >>= 7)
-        a[n++] = static_cast<char>((v & 0x7F) | 0x80);
-    while (n)
-        s += a[--n];
-}
-
-struct EVENT {
-    int nTick;
-    int nOrder; // at the same tick: notes off before notes on
-    std::string sBytes;
-};
-
-std::string Chunk(const char* pszId, const std::string& sBody) {
-    std::string s(pszId, 4);
-    Put32(s, static_cast<uint32_t>(sBody.size()));
-    return s + sBody;
-}
-
-std::string Meta(int nType, const std::string& sData) {
-    std::string s;
-    s += static_cast<char>(0xFF);
-    s += static_cast<char>(nType);
-    PutVarLen(s, static_cast<uint32_t>(sData.size()));
-    return s + sData;
-}
-
-std::string Events(std::vector<EVENT> a, int nEnd) {
-    std::stable_sort(a.begin(), a.end(), [](const EVENT& x, const EVENT& y) {
-        return x.nTick != y.nTick ? x.nTick < y.nTick : x.nOrder < y.nOrder;
-    });
-    std::string s;
-    int nNow = 0;
-    for (const auto& e : a) {
-        PutVarLen(s, static_cast<uint32_t>(e.nTick - nNow));
-        s += e.sBytes;
-        nNow = e.nTick;
-    }
-    PutVarLen(s, static_cast<uint32_t>(std::max(0, nEnd - nNow)));
-    s += Meta(0x2F, "");
-    return s;
-}
 
 std::string Bytes(std::initializer_list<int> a) {
     std::string s;
@@ -75,24 +21,18 @@ std::string Bytes(std::initializer_list<int> a) {
 } // namespace
 
 void SaveMidi(const std::string& sPath, const SONG& song) {
-    std::string sFile;
-    std::string sHead;
-    Put16(sHead, 1);
-    Put16(sHead, static_cast<int>(song.aTrack.size()) + 1);
-    Put16(sHead, kTicksPerQuarter);
-    sFile += Chunk("MThd", sHead);
+    std::string sFile = MidiHeader(1, static_cast<int>(song.aTrack.size()) + 1, kTicksPerQuarter);
 
-    std::vector<EVENT> tempo;
-    int nMicros = 60000000 / song.nBpm;
-    tempo.push_back(
-        {0, 0, Meta(0x51, Bytes({(nMicros >> 16) & 0xFF, (nMicros >> 8) & 0xFF, nMicros & 0xFF}))});
-    tempo.push_back({0, 1, Meta(0x58, Bytes({song.nBeatsPerBar, 2, 24, 8}))});
-    sFile += Chunk("MTrk", Events(tempo, song.nLength));
+    std::vector<MIDIEVENT> tempo;
+    tempo.push_back({0, 0, MidiTempo(static_cast<unsigned>(60000000 / song.nBpm))});
+    tempo.push_back({0, 1, MidiMeta(0x58, Bytes({song.nBeatsPerBar, 2, 24, 8}))});
+    unsigned long nEnd = static_cast<unsigned long>(std::max(0, song.nLength));
+    sFile += MidiTrack(tempo, nEnd);
 
     for (const auto& t : song.aTrack) {
-        std::vector<EVENT> a;
+        std::vector<MIDIEVENT> a;
         int ch = t.nChannel & 15;
-        a.push_back({0, 0, Meta(0x03, t.sName)});
+        a.push_back({0, 0, MidiMeta(0x03, t.sName)});
         if (ch != 9)
             a.push_back({0, 1, Bytes({0xC0 | ch, t.nProgram & 0x7F})});
         a.push_back({0, 2, Bytes({0xB0 | ch, 7, t.nVolume & 0x7F})});
@@ -102,10 +42,12 @@ void SaveMidi(const std::string& sPath, const SONG& song) {
             if (n.nStart + n.nLength > song.nLength)
                 throw std::runtime_error("track '" + t.sName + "' plays past the end of the song");
             int nKey = std::clamp(n.nPitch, 0, 127), nVel = std::clamp(n.nVelocity, 1, 127);
-            a.push_back({n.nStart, 6, Bytes({0x90 | ch, nKey, nVel})});
-            a.push_back({n.nStart + n.nLength, 5, Bytes({0x80 | ch, nKey, 0})});
+            auto nOn = static_cast<unsigned long>(n.nStart);
+            auto nOff = static_cast<unsigned long>(n.nStart + n.nLength);
+            a.push_back({nOn, 6, Bytes({0x90 | ch, nKey, nVel})});
+            a.push_back({nOff, 5, Bytes({0x80 | ch, nKey, 0})});
         }
-        sFile += Chunk("MTrk", Events(a, song.nLength));
+        sFile += MidiTrack(a, nEnd);
     }
 
     std::string sTemp = sPath + ".tmp";

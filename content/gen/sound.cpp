@@ -1,6 +1,8 @@
 // demo_sound OUT: synthesizes the demo's sound effects as 16-bit PCM WAV files in OUT/wave.
 // Each effect is a few oscillators and filtered noise under an envelope; the noise comes from a
 // fixed-seed generator, so every build writes the same bytes.
+#include "../../platform/core/wavfile.h"
+
 #include <filesystem>
 #include <algorithm>
 #include <cmath>
@@ -166,32 +168,11 @@ SAMPLES Charge() {
     return a;
 }
 
-void Put16(std::string& s, int v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, uint32_t v) {
-    for (int k = 0; k < 4; ++k)
-        s += static_cast<char>((v >> (8 * k)) & 0xFF);
-}
-
 void SaveWav(const std::string& sPath, const SAMPLES& a) {
-    std::string data;
+    std::vector<int16_t> samples;
     for (double v : a)
-        Put16(data, static_cast<int>(std::lround(std::clamp(v, -1.0, 1.0) * 32767)));
-    std::string s = "RIFF";
-    Put32(s, static_cast<uint32_t>(36 + data.size()));
-    s += "WAVEfmt ";
-    Put32(s, 16);
-    Put16(s, 1); // PCM
-    Put16(s, 1); // mono
-    Put32(s, kRate);
-    Put32(s, kRate * 2);
-    Put16(s, 2);
-    Put16(s, 16);
-    s += "data";
-    Put32(s, static_cast<uint32_t>(data.size()));
-    s += data;
+        samples.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767)));
+    std::string s = WavFile(kRate, 1, samples);
     std::string sTemp = sPath + ".tmp";
     FILE* f = fopen(sTemp.c_str(), "wb");
     if (!f)

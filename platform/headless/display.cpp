@@ -1,5 +1,5 @@
 // Screens in memory, nothing shown: the flipping chain as the platform keeps it.
-#include "../screens.h"
+#include "../core/flipchain.h"
 #include "state.h"
 
 namespace headless {

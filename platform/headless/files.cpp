@@ -1,5 +1,5 @@
 // Files that could not be opened are logged as events.
-#include "../backend.h"
+#include "../core/backend.h"
 #include "state.h"
 
 void BackendOpenFailed(const char* pszName) {

@@ -1,7 +1,7 @@
 // Control of the headless backend, for the headless runner and the tests.
 #pragma once
 
-#include "../keyscript.h"
+#include "../core/keyscript.h"
 #include "../types.h"
 
 #include <functional>

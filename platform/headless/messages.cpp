@@ -1,5 +1,5 @@
 // Message boxes answered at once, frame markers, events, input scripts and the machine reset.
-#include "../backend.h"
+#include "../core/backend.h"
 #include "../keyboard.h"
 #include "../messages.h"
 #include "state.h"

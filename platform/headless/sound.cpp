@@ -1,6 +1,6 @@
 // Music and effects as logged events. A song plays until it is stopped, replaced, or the test
 // ends it; every stop notifies the window as the real device does.
-#include "../backend.h"
+#include "../core/backend.h"
 #include "../messages.h"
 #include "../sound.h"
 #include "state.h"
@@ -92,21 +92,13 @@ int CMIDI::Replay(HWND hWnd) {
 CWAVE::CWAVE(int n) : nVoices(n) {}
 CWAVE::~CWAVE() = default;
 
-int CWAVE::Load(const char* pszName) {
-    std::string sName = pszName ? pszName : "";
-    if (ResolveDataPath(sName.c_str()).empty()) {
-        BackendOpenFailed(sName.c_str());
-        szName[0] = 0;
-        return 0;
-    }
-    strncpy(szName, sName.c_str(), sizeof(szName) - 1);
-    szName[sizeof(szName) - 1] = 0;
-    return 1;
+void BackendWaveFree(CWAVE*) {}
+
+bool BackendWaveLoad(CWAVE*, const std::string&, const std::string&) {
+    return true;
 }
 
-int CWAVE::Play() {
-    if (!szName[0])
-        return 0;
-    headless::Event("wave", {{"name", Cp949ToUtf8(szName)}});
+int BackendWavePlay(CWAVE* p) {
+    headless::Event("wave", {{"name", Cp949ToUtf8(p->szName)}});
     return 1;
 }

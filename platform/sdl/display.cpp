@@ -1,9 +1,9 @@
 // The display: the screens of the flipping chain in memory, shown in the program's window scaled
 // with nearest-neighbour sampling to a centred 4:3 picture (or a whole multiple of it, or the
 // whole window, as the settings say). Only what changed since the last showing is drawn again.
-#include "../backend.h"
+#include "../core/backend.h"
 #include "../display.h"
-#include "../screens.h"
+#include "../core/flipchain.h"
 #include "../../res/icon.h"
 #include "../../tools/png.h"
 #include "state.h"

@@ -1,6 +1,6 @@
 // Files that could not be opened are named on standard error, once each: the game opens some
 // files every frame.
-#include "../backend.h"
+#include "../core/backend.h"
 
 #include <cstdio>
 #include <set>

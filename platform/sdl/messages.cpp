@@ -1,6 +1,6 @@
 // SDL's events as the messages of the game thread's queue, the message box, the frame markers
 // and the platform settings.
-#include "../backend.h"
+#include "../core/backend.h"
 #include "../messages.h"
 #include "state.h"
 

@@ -2,8 +2,8 @@
 // is legible on any desktop: SDL's own box on X11 draws with the server's core fonts, which
 // rarely hold Hangul. It waits for Return (or Enter, Space, Escape) or a click.
 #include "../bitmap.h"
-#include "../fontfile.h"
-#include "../screens.h"
+#include "../core/fontfile.h"
+#include "../core/flipchain.h"
 #include "state.h"
 
 #include <cstring>

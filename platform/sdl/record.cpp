@@ -2,7 +2,7 @@
 // format: one key change a line, keyed by worked frame, with the clock's first reading (the
 // random seed) and the number of worked frames as comments.
 #include "../keyboard.h"
-#include "../keyscript.h"
+#include "../core/keyscript.h"
 #include "state.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 // The platform settings: the defaults, the settings file, the environment and the command line,
 // in that order, each overriding the one before.
 #include "../keyboard.h"
-#include "../paths.h"
+#include "../core/paths.h"
 #include "state.h"
 
 #include <cerrno>

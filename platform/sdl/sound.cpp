@@ -1,7 +1,8 @@
 // Music and effects through SDL2_mixer: MIDI songs with FluidSynth and a General MIDI soundfont,
 // WAV effects on the mixer's channels. Without an audio device or a soundfont the game goes on
 // silently, and its music logic (notifications, replays) behaves as if the songs played on.
-#include "../backend.h"
+#include "../core/backend.h"
+#include "../core/midi.h"
 #include "../messages.h"
 #include "../sound.h"
 #include "state.h"
@@ -12,9 +13,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -88,109 +86,6 @@ WAVEIMPL* Impl(CWAVE* p) {
     return static_cast<WAVEIMPL*>(p->pImpl);
 }
 
-// The time of a standard MIDI file's last event, in milliseconds, or -1 for a file that does
-// not read as one. The synthesizer lets the last notes ring out for seconds after it; the song
-// itself ends here, as a sequencer ends it.
-long MidiLength(const std::string& sPath) {
-    std::ifstream in(sPath, std::ios::binary);
-    std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto U8 = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(f[i])); };
-    auto Be = [&](size_t i, int n) {
-        unsigned v = 0;
-        for (int k = 0; k < n; ++k)
-            v = (v << 8) | U8(i + k);
-        return v;
-    };
-    if (f.size() < 14 || f.compare(0, 4, "MThd") != 0 || Be(4, 4) < 6)
-        return -1;
-    unsigned nDivision = Be(12, 2);
-    if (nDivision == 0)
-        return -1;
-    std::map<unsigned long, unsigned> tempo; // tick -> microseconds a quarter note
-    unsigned long nEnd = 0;
-    size_t i = 8 + Be(4, 4);
-    while (i + 8 <= f.size()) {
-        size_t nLen = Be(i + 4, 4);
-        size_t nStart = i + 8;
-        size_t nStop = nStart + nLen;
-        if (nLen > f.size() || nStop > f.size())
-            return -1;
-        bool bTrack = f.compare(i, 4, "MTrk") == 0;
-        i = nStop;
-        if (!bTrack)
-            continue;
-        unsigned long nTick = 0;
-        unsigned nStatus = 0;
-        size_t j = nStart;
-        auto VarLen = [&](unsigned long& v) {
-            v = 0;
-            for (int k = 0; k < 4; ++k) {
-                if (j >= nStop)
-                    return false;
-                unsigned b = U8(j++);
-                v = (v << 7) | (b & 0x7F);
-                if (!(b & 0x80))
-                    return true;
-            }
-            return false;
-        };
-        while (j < nStop) {
-            unsigned long nDelta = 0, nSkip = 0;
-            if (!VarLen(nDelta))
-                return -1;
-            nTick += nDelta;
-            if (j >= nStop)
-                return -1;
-            unsigned b = U8(j);
-            if (b == 0xFF) {
-                if (j + 2 > nStop)
-                    return -1;
-                unsigned nType = U8(j + 1);
-                j += 2;
-                if (!VarLen(nSkip) || nSkip > nStop - j)
-                    return -1;
-                if (nType == 0x51 && nSkip == 3)
-                    tempo[nTick] = Be(j, 3);
-                j += nSkip;
-                if (nType == 0x2F)
-                    break;
-            } else if (b == 0xF0 || b == 0xF7) {
-                ++j;
-                if (!VarLen(nSkip) || nSkip > nStop - j)
-                    return -1;
-                j += nSkip;
-            } else {
-                if (b & 0x80) {
-                    nStatus = b;
-                    ++j;
-                } else if (!nStatus) {
-                    return -1;
-                }
-                unsigned nKind = nStatus & 0xF0;
-                j += (nKind == 0xC0 || nKind == 0xD0) ? 1 : 2;
-            }
-        }
-        nEnd = std::max(nEnd, nTick);
-    }
-    if (nDivision & 0x8000) {
-        // Frames a second times ticks a frame.
-        long nTicksPerSecond = static_cast<long>(256 - (nDivision >> 8)) * (nDivision & 0xFF);
-        return nTicksPerSecond > 0 ? static_cast<long>(nEnd * 1000 / nTicksPerSecond) : -1;
-    }
-    double fMicros = 0;
-    unsigned long nAt = 0;
-    unsigned nTempo = 500000;
-    for (const auto& t : tempo) {
-        if (t.first >= nEnd)
-            break;
-        fMicros += static_cast<double>(t.first - nAt) * nTempo / nDivision;
-        nAt = t.first;
-        nTempo = t.second;
-    }
-    fMicros += static_cast<double>(nEnd - nAt) * nTempo / nDivision;
-    return static_cast<long>(fMicros / 1000);
-}
-
 void ReportOnce(const std::string& sName, const char* pszWhat) {
     if (gSound.reported.insert(sName).second)
         fprintf(stderr, "quillobar: %s: %s: %s\n", Cp949ToUtf8(sName).c_str(), pszWhat,
@@ -243,7 +138,7 @@ int StartSong(CMIDI* p, HWND hWnd) {
         MIDIIMPL* m = Impl(p);
         if (!m->pMusic) {
             m->pMusic = Mix_LoadMUS(sPath.c_str());
-            m->nLength = MidiLength(sPath);
+            m->nLength = MidiFileLength(sPath);
         }
         if (!m->pMusic) {
             ReportOnce(p->szName, "cannot load the music");
@@ -452,31 +347,23 @@ CWAVE::~CWAVE() {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-int CWAVE::Load(const char* pszName) {
-    std::string sName = pszName ? pszName : "";
-    FreeChunk(this);
-    szName[0] = 0;
-    std::string sPath = ResolveDataPath(sName.c_str());
-    if (sPath.empty()) {
-        BackendOpenFailed(sName.c_str());
-        return 0;
-    }
-    if (gSound.bOpen) {
-        Impl(this)->pChunk = Mix_LoadWAV(sPath.c_str());
-        if (!Impl(this)->pChunk) {
-            ReportOnce(sName, "cannot load the sound");
-            return 0;
-        }
-    }
-    strncpy(szName, sName.c_str(), sizeof(szName) - 1);
-    szName[sizeof(szName) - 1] = 0;
-    return 1;
+void BackendWaveFree(CWAVE* p) {
+    FreeChunk(p);
 }
 
-int CWAVE::Play() {
-    if (!szName[0])
-        return 0;
-    WAVEIMPL* w = Impl(this);
+bool BackendWaveLoad(CWAVE* p, const std::string& sPath, const std::string& sName) {
+    if (gSound.bOpen) {
+        Impl(p)->pChunk = Mix_LoadWAV(sPath.c_str());
+        if (!Impl(p)->pChunk) {
+            ReportOnce(sName, "cannot load the sound");
+            return false;
+        }
+    }
+    return true;
+}
+
+int BackendWavePlay(CWAVE* p) {
+    WAVEIMPL* w = Impl(p);
     if (!gSound.bOpen || !w->pChunk)
         return 1;
     // Still playing: start it again on its own channel; otherwise take a free one.

@@ -1,6 +1,7 @@
 // The real backend's shared state: what its device files ask of one another.
 #pragma once
 
+#include "../startup.h"
 #include "../types.h"
 
 #include <SDL.h>
@@ -10,14 +11,13 @@
 
 namespace sdlbackend {
 
-// How the picture fills the window: the largest whole multiple of its 4:3 size, the largest
-// 4:3 area, or the whole window.
-enum class SCALE { kInteger, kFit, kStretch };
-
 // Pad controls: SDL's game-controller buttons, then the two triggers.
 constexpr int kPadLeftTrigger = SDL_CONTROLLER_BUTTON_MAX;
 constexpr int kPadRightTrigger = SDL_CONTROLLER_BUTTON_MAX + 1;
 constexpr int kPadControls = SDL_CONTROLLER_BUTTON_MAX + 2;
+
+// The command line's settings (SCALE, OVERRIDES, SetOverrides, SettingsFile, ParseScale) and
+// GameFrameCalled are in startup.h, for the programs' main.
 
 // Platform settings (settings.cpp): the defaults, then the settings file
 // ($XDG_CONFIG_HOME/quillobar/quillobar.ini), then the environment, then the command line, read
@@ -35,18 +35,6 @@ struct SETTINGS {
     std::vector<std::vector<int>> aPadDiks; // by pad control: the game's scan codes it holds
     int nGeneration = 0;                    // grows every time the settings are read again
 };
-// What the command line sets; it wins over the file and the environment.
-struct OVERRIDES {
-    int nWindowed = -1; // -1 not given, 0 full screen, 1 window
-    int nScale = -1;    // -1 not given, else a SCALE
-    std::string sRecord;
-    std::string sReplay;
-};
-void SetOverrides(const OVERRIDES& o);
-// The settings file's path (empty when neither XDG_CONFIG_HOME nor HOME is set).
-std::string SettingsFile();
-// Parses a scale name ("integer", "fit", "stretch"); false for anything else.
-bool ParseScale(const std::string& s, SCALE& n);
 // The volumes of the settings, given to the mixer once it is open.
 void ApplyVolumes();
 void ResetSettings();
@@ -93,8 +81,6 @@ void PadEvent(const SDL_Event& e); // device added or removed, button or axis mo
 // A message box drawn in the game window (msgbox_window.cpp); waits for Return or a click. False
 // when there is no shown window or no font to draw it with. Texts are code-page-949 bytes.
 bool ShowBoxInWindow(const char* pszText, const char* pszCaption);
-// Whether the game's frame was ever called: a program that ends before it failed to start.
-bool GameFrameCalled();
 
 // Sound (sound.cpp): posts the notification for a song that ended on the audio thread.
 void PumpSound();

@@ -1,10 +1,11 @@
 // The demo game as built into build/data: it starts and plays in the headless runner, its data
 // holds everything its scripts and packs name, its pictures, songs and sounds are what the
 // engine expects, and its generators write the same bytes on every run.
-#include "platform/backend.h"
+#include "platform/core/backend.h"
+#include "platform/core/midi.h"
 #include "platform/bitmap.h"
 #include "platform/pack.h"
-#include "platform/sprite.h"
+#include "platform/core/sprite.h"
 #include "support/game_fixture.h"
 #include "support/pack_fixture.h"
 #include "support/run.h"
@@ -691,101 +692,6 @@ TEST_F(DemoDataFiles, EveryStageColourMapHoldsTheStatusColoursAndThePicturesDraw
 
 // Standard MIDI files as our writer makes them: format 1, one tempo track, every track ending
 // at the same tick, a whole number of 4/4 bars, so that the replay on the song's end is seamless.
-struct MIDIFACTS {
-    std::string sError;
-    int nTracks = 0;
-    int nNotes = 0;
-    std::set<long> ends;
-    int nDivision = 0;
-};
-
-MIDIFACTS Bad(const char* pszError) {
-    MIDIFACTS m;
-    m.sError = pszError;
-    return m;
-}
-
-MIDIFACTS ReadMidi(const std::string& sPath) {
-    MIDIFACTS m;
-    std::string s = ReadFile(sPath);
-    auto U = [&](size_t i, int n) {
-        unsigned long v = 0;
-        for (int k = 0; k < n; ++k)
-            v = v << 8 | static_cast<unsigned char>(s.at(i + k));
-        return v;
-    };
-    try {
-        if (s.compare(0, 4, "MThd") || U(4, 4) != 6 || U(8, 2) != 1)
-            return Bad("not a format-1 MIDI file");
-        size_t nDeclared = U(10, 2);
-        m.nDivision = static_cast<int>(U(12, 2));
-        size_t i = 14;
-        while (i < s.size()) {
-            if (s.compare(i, 4, "MTrk"))
-                return Bad("a chunk is not a track");
-            size_t nEnd = i + 8 + U(i + 4, 4);
-            if (nEnd > s.size())
-                return Bad("a track runs past the end of the file");
-            i += 8;
-            long nTick = 0;
-            int nStatus = 0;
-            bool bEnded = false;
-            std::map<int, int> open;
-            while (i < nEnd) {
-                if (bEnded)
-                    return Bad("events after the end of a track");
-                unsigned long d = 0;
-                int c;
-                do {
-                    c = static_cast<unsigned char>(s.at(i++));
-                    d = d << 7 | (c & 0x7F);
-                } while (c & 0x80);
-                nTick += static_cast<long>(d);
-                int b = static_cast<unsigned char>(s.at(i));
-                if (b & 0x80) {
-                    nStatus = b;
-                    ++i;
-                }
-                if (nStatus == 0xFF) {
-                    int nType = static_cast<unsigned char>(s.at(i++));
-                    size_t n = static_cast<unsigned char>(s.at(i++));
-                    if (nType == 0x2F) {
-                        bEnded = true;
-                        m.ends.insert(nTick);
-                    }
-                    i += n;
-                } else if ((nStatus & 0xF0) == 0x90 || (nStatus & 0xF0) == 0x80) {
-                    int nKey = (nStatus & 0x0F) << 8 | static_cast<unsigned char>(s.at(i));
-                    bool bOn = (nStatus & 0xF0) == 0x90 && s.at(i + 1) != 0;
-                    open[nKey] += bOn ? 1 : -1;
-                    m.nNotes += bOn;
-                    if (open[nKey] < 0)
-                        return Bad("a note ends that never started");
-                    i += 2;
-                } else if ((nStatus & 0xF0) == 0xC0 || (nStatus & 0xF0) == 0xD0) {
-                    i += 1;
-                } else if (nStatus >= 0x80 && nStatus < 0xF0) {
-                    i += 2;
-                } else {
-                    return Bad("an unexpected event");
-                }
-            }
-            if (!bEnded)
-                return Bad("a track has no end");
-            for (const auto& [k, n] : open)
-                if (n)
-                    return Bad("a note never ends");
-            ++m.nTracks;
-            i = nEnd;
-        }
-        if (static_cast<size_t>(m.nTracks) != nDeclared)
-            return Bad("the header counts another number of tracks");
-    } catch (const std::out_of_range&) {
-        return Bad("the file ends in the middle of an event");
-    }
-    return m;
-}
-
 TEST(DemoData, EverySongIsAWholeNumberOfBarsEndingInAllTracksAtOnce) {
     int nSongs = 0;
     for (const auto& e : fs::directory_iterator(kData)) {
@@ -793,14 +699,32 @@ TEST(DemoData, EverySongIsAWholeNumberOfBarsEndingInAllTracksAtOnce) {
         if (!HasSuffix(sName, ".Mid"))
             continue;
         ++nSongs;
-        MIDIFACTS m = ReadMidi(e.path().string());
-        ASSERT_EQ(m.sError, "") << sName;
-        EXPECT_GE(m.nTracks, 3) << sName << ": a tempo track and instruments";
-        EXPECT_GE(m.nNotes, 40) << sName;
-        ASSERT_EQ(m.ends.size(), 1u) << sName << ": all tracks end at the same tick";
-        long nEnd = *m.ends.begin();
-        EXPECT_GT(nEnd, 0) << sName;
-        EXPECT_EQ(nEnd % (4 * m.nDivision), 0) << sName << " stops inside a bar";
+        std::string s = ReadFile(e.path().string());
+        MIDISONG m;
+        std::string sError;
+        ASSERT_TRUE(ReadMidi(reinterpret_cast<const unsigned char*>(s.data()), s.size(), m, sError))
+            << sName << ": " << sError;
+        EXPECT_EQ(m.nHeaderLength, 6u) << sName;
+        EXPECT_EQ(m.nFormat, 1) << sName;
+        EXPECT_EQ(m.nOtherChunks, 0) << sName << ": a chunk is not a track";
+        EXPECT_EQ(m.nDeclaredTracks, static_cast<int>(m.tracks.size())) << sName;
+        EXPECT_GE(m.tracks.size(), 3u) << sName << ": a tempo track and instruments";
+        int nNotes = 0;
+        std::set<unsigned long> ends;
+        for (size_t k = 0; k < m.tracks.size(); ++k) {
+            const MIDITRACK& t = m.tracks[k];
+            EXPECT_TRUE(t.bEndMark) << sName << " track " << k << " has no end";
+            EXPECT_FALSE(t.bAfterEnd) << sName << " track " << k << ": events after its end";
+            EXPECT_EQ(t.nStrayOffs, 0) << sName << " track " << k << ": a note ends unstarted";
+            EXPECT_EQ(t.nHanging, 0) << sName << " track " << k << ": a note never ends";
+            nNotes += t.nNotes;
+            ends.insert(t.nEnd);
+        }
+        EXPECT_GE(nNotes, 40) << sName;
+        ASSERT_EQ(ends.size(), 1u) << sName << ": all tracks end at the same tick";
+        unsigned long nEnd = *ends.begin();
+        EXPECT_GT(nEnd, 0u) << sName;
+        EXPECT_EQ(nEnd % (4 * m.nDivision), 0u) << sName << " stops inside a bar";
     }
     EXPECT_EQ(nSongs, 8);
 }

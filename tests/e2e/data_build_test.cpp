@@ -1,4 +1,4 @@
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/tavu.h"
 #include "shell/game.h"
 #include "support/game_fixture.h"

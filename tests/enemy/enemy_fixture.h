@@ -6,7 +6,7 @@
 #include "enemy/enemydef.h"
 #include "hero/hero.h"
 #include "hero/shot.h"
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "script/script.h"
 #include "shell/random.h"
 #include "sprite/ani.h"

@@ -12,7 +12,7 @@ out=tests/fuzz/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir -p "$out"/{keyword-table,script-run,pack,animation,sprite,pcx,color-map,script-play,compiler,disasm,manifest,key-script,ani-decode,png,color-list,font}
+mkdir -p "$out"/{keyword-table,script-run,pack,animation,sprite,pcx,color-map,script-play,compiler,disasm,manifest,key-script,ani-decode,png,color-list,font,midi}
 
 # Pictures and packs.
 printf 'P2\n4 3\n255\n0 1 2 3\n4 5 6 7\n8 9 10 11\n' > "$work/pic.pgm"
@@ -179,4 +179,10 @@ printf '0 0 256\n' > "$out/color-list/bad-range.txt"
 head -c 8 "$build/share/Tavu.Fnt" > "$out/font/ok-header"
 { head -c 8 "$build/share/Tavu.Fnt"; printf 'Hi \xc7\xd1\xb1\xdb \xff\x81'; } > "$out/font/ok-text"
 printf 'QFNT\x02\x00\x08\x10' > "$out/font/bad-version"
+# Songs: the demo's, one of another kind with running status, a text event, a system exclusive
+# event and an SMPTE division, and a cut copy.
+cp "$build/content/music/Clear.Mid" "$out/midi/ok-demo.Mid"
+printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\xe7\x28MTrk\x00\x00\x00\x15\x00\xff\x01\x02hi\x00\xf0\x01\xf7\x00\x90\x3c\x40\x60\x3c\x00\x00\xff\x2f\x00' \
+  > "$out/midi/ok-smpte.Mid"
+head -c 40 "$build/content/music/Clear.Mid" > "$out/midi/bad-cut.Mid"
 echo "corpora written to $out"

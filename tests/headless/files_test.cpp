@@ -1,4 +1,4 @@
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "support/game_fixture.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/messages.h"
 
 #include <gtest/gtest.h>

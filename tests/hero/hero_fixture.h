@@ -5,9 +5,9 @@
 
 #include "hero/hero.h"
 #include "hero/shot.h"
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/rgbfile.h"
+#include "platform/core/rgbfile.h"
 #include "scenery/tint.h"
 #include "shell/game.h"
 #include "sprite/ani.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/bitmap.h"
-#include "platform/sprite.h"
+#include "platform/core/sprite.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,9 +1,9 @@
 // The pack reader on packs built by quill: entries, sprites and raw reads through the handle, and
 // packs cut short or damaged in every way the reader must survive.
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/files.h"
 #include "platform/pack.h"
-#include "platform/sprite.h"
+#include "platform/core/sprite.h"
 #include "support/game_fixture.h"
 #include "support/pack_fixture.h"
 

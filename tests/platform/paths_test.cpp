@@ -1,6 +1,6 @@
 // Where the programs look for their data folder and their font, in the order the platform page
 // gives, with the XDG variables and the working directory of each case.
-#include "platform/paths.h"
+#include "platform/core/paths.h"
 #include "support/run.h"
 #include "support/script_fixture.h"
 

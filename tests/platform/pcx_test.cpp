@@ -2,7 +2,7 @@
 #include "platform/bitmap.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
-#include "platform/pcx.h"
+#include "platform/core/pcx.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The colour map: loading .RGB files, the display palette, and nearest-colour look-ups.
 #include "platform/bitmap.h"
 #include "platform/display.h"
-#include "platform/rgbfile.h"
+#include "platform/core/rgbfile.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The sprite encoding: round trips, and refusal of every malformed byte string.
-#include "platform/sprite.h"
+#include "platform/core/sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // See-through drawers: the colours they give, when they rebuild, and clipping.
 #include "draw_helpers.h"
-#include "platform/rgbfile.h"
+#include "platform/core/rgbfile.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>

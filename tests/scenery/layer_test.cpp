@@ -1,6 +1,6 @@
 // Scenery layers: scrolling of repeating and stopping pictures, placed sprites, scale changes
 // and the vertical view, drawn from packs built with quill.
-#include "platform/sprite.h"
+#include "platform/core/sprite.h"
 #include "scenery/layer.h"
 #include "scenery/layerspr.h"
 #include "scenery/stage.h"

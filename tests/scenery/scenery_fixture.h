@@ -2,10 +2,10 @@
 // loaded from a file in it, and the scenery object made after it, as start-up makes them.
 #pragma once
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/headless/headless.h"
-#include "platform/libfile.h"
-#include "platform/rgbfile.h"
+#include "platform/core/libfile.h"
+#include "platform/core/rgbfile.h"
 #include "scenery/stage.h"
 #include "shell/game.h"
 #include "support/folder_fixture.h"

@@ -2,7 +2,7 @@
 // what the command would have set keeps its value.
 #include "enemy/enemydef.h"
 #include "hero/hero.h"
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "shell/random.h"
 #include "sprite/anipack.h"
 #include "support/folder_fixture.h"

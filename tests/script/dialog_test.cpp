@@ -1,4 +1,4 @@
-#include "platform/rgbfile.h"
+#include "platform/core/rgbfile.h"
 #include "scenery/stage.h"
 #include "script/dialog.h"
 #include "support/dialog_fixture.h"

@@ -1,7 +1,7 @@
 #include "hero/hero.h"
 #include "hero/shot.h"
 #include "sprite/ani.h"
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "scenery/layer.h"
 #include "scenery/layerspr.h"
 #include "scenery/stage.h"

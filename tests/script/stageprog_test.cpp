@@ -1,5 +1,5 @@
 #include "enemy/enemydef.h"
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "scenery/stage.h"
 #include "shell/random.h"
 #include "support/folder_fixture.h"

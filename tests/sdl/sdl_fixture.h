@@ -2,7 +2,7 @@
 // own folder, a game window whose procedure logs what it is sent.
 #pragma once
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/sdl/state.h"
 #include "platform/tavu.h"
 #include "support/run.h"

@@ -1,6 +1,6 @@
 // The window's own handlers: WM_SETCURSOR sets no cursor, so no mouse pointer shows, and each
 // of them answers 0.
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "shell/winmain.h"
 #include "support/game_fixture.h"
 #include "support/minimal_game.h"

@@ -1,7 +1,7 @@
 // Dialogue while a scene is up: Return cuts it short, and however long it is held and however
 // often it is pressed, the list closes its scene, stops the music, ends, and play goes on; a
 // finished page waits longer than in play.
-#include "platform/rgbfile.h"
+#include "platform/core/rgbfile.h"
 #include "scenery/stage.h"
 #include "script/dialog.h"
 #include "support/dialog_fixture.h"

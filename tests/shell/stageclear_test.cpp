@@ -4,7 +4,7 @@
 #include "enemy/enemy.h"
 #include "enemy/enemydef.h"
 #include "hero/hero.h"
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "scenery/layer.h"
 #include "scenery/layerspr.h"
 #include "scenery/stage.h"

@@ -1,4 +1,4 @@
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "scenery/stage.h"
 #include "script/kwi.h"
 #include "script/members.h"

@@ -3,7 +3,7 @@
 #include "enemy/enemy.h"
 #include "enemy/enemydef.h"
 #include "hero/hero.h"
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "support/data_dir_fixture.h"
 #include "support/main_pack.h"
 #include "support/pack_fixture.h"

@@ -2,7 +2,7 @@
 // colour map that holds it and its neighbours one level up in red and green, and the colours the
 // drawer's blends of them over black round to.
 #include "hero/hero.h"
-#include "platform/rgbfile.h"
+#include "platform/core/rgbfile.h"
 #include "support/folder_fixture.h"
 #include "support/game_fixture.h"
 #include "support/script_fixture.h"

@@ -1,4 +1,4 @@
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "shell/winmain.h"
 #include "support/minimal_game.h"
 #include "support/script_fixture.h"

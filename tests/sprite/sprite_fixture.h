@@ -2,8 +2,8 @@
 // map, the sixteen see-through drawers, and helpers to build, patch and load animation packs.
 #pragma once
 
-#include "platform/backend.h"
-#include "platform/rgbfile.h"
+#include "platform/core/backend.h"
+#include "platform/core/rgbfile.h"
 #include "shell/game.h"
 #include "sprite/ani.h"
 #include "sprite/aniframe.h"

@@ -2,7 +2,7 @@
 // colour map, a face pack, a scene pack and a song.
 #pragma once
 
-#include "platform/rgbfile.h"
+#include "platform/core/rgbfile.h"
 #include "scenery/stage.h"
 #include "script/dialog.h"
 #include "support/data_dir_fixture.h"

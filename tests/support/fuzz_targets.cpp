@@ -1,13 +1,13 @@
 #include "fuzz_targets.h"
 
-#include "platform/backend.h"
-#include "platform/sprite.h"
+#include "platform/core/backend.h"
+#include "platform/core/sprite.h"
 #include "platform/tavu.h"
 #include "script/kwi.h"
 #include "shell/game.h"
 #include "sprite/ani.h"
 #include "sprite/anipack.h"
-#include "platform/rgbfile.h"
+#include "platform/core/rgbfile.h"
 #include "platform/headless/headless.h"
 #include "script/members.h"
 #include "res/profile.h"
@@ -19,8 +19,9 @@
 #include "tools/qs_disasm.h"
 #include "tools/manifest.h"
 #include "tools/packformat.h"
-#include "platform/fontfile.h"
-#include "platform/keyscript.h"
+#include "platform/core/fontfile.h"
+#include "platform/core/keyscript.h"
+#include "platform/core/midi.h"
 #include "tools/quill.h"
 
 #include <cstdio>
@@ -1028,6 +1029,18 @@ int FuzzFont(const uint8_t* p, size_t n) {
     return font.pGlyphs != nullptr;
 }
 
+int FuzzMidi(const uint8_t* p, size_t n) {
+    MIDISONG song;
+    std::string sError;
+    if (!ReadMidi(p, n, song, sError))
+        return 0;
+    // Every track's end through the tempo map, as the length of a song is reckoned.
+    for (const MIDITRACK& t : song.tracks)
+        MidiMillis(song, t.nEnd);
+    MidiMillis(song, song.EndTick());
+    return 1;
+}
+
 FUZZTARGET FuzzTargetByName(const std::string& sName) {
     struct {
         const char* pszName;
@@ -1049,6 +1062,7 @@ FUZZTARGET FuzzTargetByName(const std::string& sName) {
         {"png", FuzzPng},
         {"color-list", FuzzColorList},
         {"font", FuzzFont},
+        {"midi", FuzzMidi},
     };
     for (const auto& t : aTargets)
         if (sName == t.pszName)

@@ -19,7 +19,8 @@ int FuzzColorMap(const uint8_t* p, size_t n);
 int FuzzScriptPlay(const uint8_t* p, size_t n);
 // The tools' readers: compiler sources (with a folder of include chains and cycles), the
 // disassembler's pair of files, pack manifests, key scripts, the animation and hit-table
-// decoders, PNG pictures, rgb build's colour lists; and the game's font file.
+// decoders, PNG pictures, rgb build's colour lists; the game's font file and the real backend's
+// reader of song lengths.
 int FuzzCompiler(const uint8_t* p, size_t n);
 int FuzzDisasm(const uint8_t* p, size_t n);
 int FuzzManifest(const uint8_t* p, size_t n);
@@ -28,6 +29,7 @@ int FuzzAniDecode(const uint8_t* p, size_t n);
 int FuzzPng(const uint8_t* p, size_t n);
 int FuzzColorList(const uint8_t* p, size_t n);
 int FuzzFont(const uint8_t* p, size_t n);
+int FuzzMidi(const uint8_t* p, size_t n);
 // Inputs of the script-play target from a data folder's compiled scripts: one a stage, its
 // entries' words put into the target's first stage, the next stage's into the second.
 std::vector<std::string> ScriptPlaySeeds(const std::string& sDataDir);

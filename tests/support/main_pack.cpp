@@ -1,6 +1,6 @@
 #include "support/main_pack.h"
 
-#include "platform/rgbfile.h"
+#include "platform/core/rgbfile.h"
 #include "support/pack_fixture.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "support/script_fixture.h"
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "shell/game.h"
 #include "support/pack_fixture.h"
 

@@ -1,9 +1,9 @@
 // quill pack build, list and extract, run as the real program on manifests and pictures written
 // here; the packs are read back with the library's pack reader and the game's animation code.
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/pack.h"
-#include "platform/rgbfile.h"
-#include "platform/sprite.h"
+#include "platform/core/rgbfile.h"
+#include "platform/core/sprite.h"
 #include "sprite/ani.h"
 #include "sprite/aniframe.h"
 #include "sprite/anipack.h"

@@ -1,7 +1,7 @@
 // quill pcx from-png and to-png: pictures and palette files through real files and tools.
 #include "platform/bitmap.h"
 #include "platform/display.h"
-#include "platform/rgbfile.h"
+#include "platform/core/rgbfile.h"
 #include "support/run.h"
 #include "tools/png.h"
 

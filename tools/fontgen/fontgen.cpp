@@ -1,6 +1,6 @@
 // Builds the game's bitmap font from GNU Unifont: code page 949 in 8 x 16 cells, a double-byte
 // character in two. Usage: quill-fontgen UNIFONT.hex OUT.Fnt
-#include "platform/fontfile.h"
+#include "platform/core/fontfile.h"
 
 #include <cerrno>
 #include <cstdio>

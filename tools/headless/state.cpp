@@ -4,7 +4,7 @@
 #include "../../enemy/enemydef.h"
 #include "../../hero/hero.h"
 #include "../../hero/shot.h"
-#include "../../platform/backend.h"
+#include "../../platform/core/backend.h"
 #include "../../platform/headless/headless.h"
 #include "../../shell/game.h"
 

@@ -1,7 +1,7 @@
 // ZSoft PCX pictures: the subset read and written is in docs/formats.md.
 #pragma once
 
-#include "types.h"
+#include "../types.h"
 
 #include <string>
 #include <vector>

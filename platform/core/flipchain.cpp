@@ -1,5 +1,5 @@
 // The flipping chain shared by the backends.
-#include "screens.h"
+#include "flipchain.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // The pack reader. Open checks the whole directory and every entry header against the file's
 // size, so later reads of an entry never run past the end of the file.
-#include "pack.h"
+#include "../pack.h"
 
-#include "files.h"
+#include "../files.h"
 #include "sprite.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // only what it does when the picture shown changes. Game code never includes this.
 #pragma once
 
-#include "display.h"
+#include "../display.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // "# screenshot N FILE" asks the real game, replaying, for a picture at the end of frame N.
 #pragma once
 
-#include "types.h"
+#include "../types.h"
 
 #include <string>
 #include <vector>

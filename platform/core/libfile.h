@@ -1,7 +1,7 @@
 // Whole files for the library's own formats (pictures, colour maps, the font).
 #pragma once
 
-#include "types.h"
+#include "../types.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 // See-through drawing: a 256 x 256 table gives the colour of every source pixel over every
 // pixel beneath at one strength, built from the colour map only when the strength changes.
-#include "bitmap.h"
+#include "../bitmap.h"
 #include "spritecode.h"
 
 #include <cstdint>

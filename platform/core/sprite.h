@@ -1,7 +1,7 @@
 // The sprite encoding shared by the library's pack reader and the pack builder.
 #pragma once
 
-#include "bitmap.h"
+#include "../bitmap.h"
 
 #include <cstddef>
 #include <vector>

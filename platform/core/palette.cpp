@@ -1,5 +1,5 @@
 // Display palette objects.
-#include "display.h"
+#include "../display.h"
 
 #include <cstring>
 
@@ -10,7 +10,9 @@ LONG CDDPALETTE::GetEntries(DWORD, DWORD dwBase, DWORD dwCount, PALENTRY* pEntri
     return DD_OK;
 }
 
-DWORD CDDPALETTE::AddRef() { return ++nRef; }
+DWORD CDDPALETTE::AddRef() {
+    return ++nRef;
+}
 
 DWORD CDDPALETTE::Release() {
     DWORD n = --nRef;

@@ -1,6 +1,6 @@
 // The colour map: 256 colours, their display palette, and the nearest-colour look-up.
-#include "bitmap.h"
-#include "display.h"
+#include "../bitmap.h"
+#include "../display.h"
 #include "libfile.h"
 #include "rgbfile.h"
 

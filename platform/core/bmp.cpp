@@ -1,5 +1,5 @@
 // 8-bit bitmaps with their row tables.
-#include "bitmap.h"
+#include "../bitmap.h"
 #include "spritecode.h"
 
 #include <cstring>

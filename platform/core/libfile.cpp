@@ -1,6 +1,6 @@
 // Whole files for the library's own formats.
 #include "libfile.h"
-#include "files.h"
+#include "../files.h"
 
 #include <cstdio>
 #include <unistd.h>

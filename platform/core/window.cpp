@@ -1,6 +1,6 @@
 // Window class, the one window and the message queue of the game thread.
 #include "backend.h"
-#include "messages.h"
+#include "../messages.h"
 
 #include <cstdio>
 #include <cstring>

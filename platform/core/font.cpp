@@ -1,5 +1,5 @@
 // The bitmap font: code-page-949 text in 8 x 16 cells with a one-pixel outline.
-#include "bitmap.h"
+#include "../bitmap.h"
 #include "fontfile.h"
 #include "libfile.h"
 #include "paths.h"

@@ -4,7 +4,7 @@
 // small files opened more than once: an open of such a file that is unchanged on disk costs a
 // stat, an open and an fstat, and its reads and seeks are copies from memory.
 #include "backend.h"
-#include "files.h"
+#include "../files.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,8 @@
 // Game code never includes this.
 #pragma once
 
-#include "types.h"
+#include "../codepage.h"
+#include "../types.h"
 
 #include <string>
 
@@ -16,17 +17,20 @@ void BackendOpenFailed(const char* pszName);
 // The program icon "KIPOICON" was asked for.
 void BackendSetIcon(const char* pszName);
 
-// Shared helpers implemented in platform/ for every backend.
+// A sound effect (wave.cpp keeps its name and finds its file): free what the object holds, load
+// the file found at sPath for it (false, with a message, when that fails), play what it loaded.
+class CWAVE;
+void BackendWaveFree(CWAVE* p);
+bool BackendWaveLoad(CWAVE* p, const std::string& sPath, const std::string& sName);
+int BackendWavePlay(CWAVE* p);
+
+// Shared helpers implemented in platform/core for every backend.
 void QueuePost(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 int QueueEmpty();
 HWND MainWindow();
 // How often DefWindowProc was called: lets tests see which messages reach it.
 long DefWindowProcCalls();
 void QueueReset();
-
-// Code page 949 <-> UTF-8 (iconv). Bytes that do not convert become U+FFFD / '?'.
-std::string Cp949ToUtf8(const std::string& s);
-std::string Utf8ToCp949(const std::string& s, bool* pOk = nullptr);
 
 // The data file layer: the path on disk for a name as the data writes it ('\' folders, any
 // letter case, code-page-949 bytes). Empty when nothing matches.

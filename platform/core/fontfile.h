@@ -1,7 +1,7 @@
 // The bitmap font file (Tavu.Fnt): byte table in docs/formats.md.
 #pragma once
 
-#include "types.h"
+#include "../types.h"
 
 #include <cstddef>
 

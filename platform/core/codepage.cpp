@@ -1,5 +1,5 @@
 // Code page 949 <-> UTF-8 through iconv, used only at the edges (file names, message boxes, logs).
-#include "backend.h"
+#include "../codepage.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -1,5 +1,5 @@
 // Names of the scan codes, as input scripts and recordings write them.
-#include "keyboard.h"
+#include "../keyboard.h"
 
 #include <cstring>
 
@@ -10,6 +10,7 @@ struct KEYNAME {
     int nCode;
 };
 
+// clang-format off
 constexpr KEYNAME kaKeys[] = {
     {"DIK_ESCAPE", DIK_ESCAPE},   {"DIK_1", DIK_1},
     {"DIK_2", DIK_2},             {"DIK_3", DIK_3},
@@ -55,6 +56,7 @@ constexpr KEYNAME kaKeys[] = {
     {"DIK_INSERT", DIK_INSERT},   {"DIK_DELETE", DIK_DELETE},
     {"DIK_LWIN", DIK_LWIN},       {"DIK_RWIN", DIK_RWIN},
 };
+// clang-format on
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "keyscript.h"
 
-#include "keyboard.h"
+#include "../keyboard.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The colour-map file (.RGB): byte table in docs/formats.md.
 #pragma once
 
-#include "types.h"
+#include "../types.h"
 
 #include <cstddef>
 #include <string>

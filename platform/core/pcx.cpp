@@ -1,7 +1,7 @@
 // ZSoft PCX pictures: palette files, the screenshot, and pictures from other tools.
 #include "pcx.h"
-#include "bitmap.h"
-#include "display.h"
+#include "../bitmap.h"
+#include "../display.h"
 #include "libfile.h"
 
 #include <cstring>

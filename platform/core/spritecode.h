@@ -1,7 +1,7 @@
 // Inside the library: walking the opaque runs of an encoded sprite, clipped to a bitmap.
 #pragma once
 
-#include "bitmap.h"
+#include "../bitmap.h"
 
 #include <cstddef>
 #include <cstdint>
