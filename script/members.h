@@ -3,18 +3,13 @@
 #pragma once
 
 #include "../platform/types.h"
+#include "word.h"
 
 // Class ids as the compiler writes them into the keyword table.
 constexpr int SCRIPT_CLASS_STAGE = 1;
 constexpr int SCRIPT_CLASS_ENEMY = 2;
 constexpr int SCRIPT_CLASS_DIALOG = 3;
 constexpr int SCRIPT_CLASS_CHARACTER = 4;
-
-// Instruction word kinds.
-constexpr int SCRIPT_KIND_HEADER = 0;
-constexpr int SCRIPT_KIND_END = 1;
-constexpr int SCRIPT_KIND_PROPERTY = 2;
-constexpr int SCRIPT_KIND_METHOD = 3; // 3 to 7 are all method calls; the compiler writes 3
 
 // How an argument is encoded in the script file.
 enum ARGTYPE { ARG_CHAR, ARG_SHORT, ARG_LONG, ARG_STRING };

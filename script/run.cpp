@@ -3,6 +3,7 @@
 #include "../shell/game.h"
 #include "kwi.h"
 #include "script.h"
+#include "word.h"
 
 #include <cstdarg>
 
@@ -36,15 +37,12 @@ int CGAME::RunScript(const char* pszFile, const char* pszEntry) {
             // The end of the file before an end word is a broken entry, not a finished one.
             if (pScript->bEof)
                 break;
-            int nKind = static_cast<int>(dwWord & 7);
-            if (nKind == 1) {
+            WORDFIELDS f = SplitWord(dwWord);
+            if (f.nKind == SCRIPT_KIND_END) {
                 nResult = 1;
                 break;
             }
-            int nClass = static_cast<int>((dwWord >> 3) & 0x1FF);
-            int nObject = static_cast<int>((dwWord >> 12) & 0x3FF);
-            int nMember = static_cast<int>((dwWord >> 22) & 0x3FF);
-            if (!Dispatch(pScript, nClass, nObject, nKind, nMember) || pScript->bEof)
+            if (!Dispatch(pScript, f.nClass, f.nObject, f.nKind, f.nMember) || pScript->bEof)
                 break;
         }
     }

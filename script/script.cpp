@@ -3,6 +3,7 @@
 
 #include "../platform/files.h"
 #include "kwi.h"
+#include "word.h"
 
 #include <cstring>
 
@@ -44,7 +45,7 @@ int CSCRIPT::Seek(const char* pszName) {
         return 0;
     bEof = 0;
     DWORD dwWord = ReadWord();
-    if (bEof || (dwWord & 7) != 0)
+    if (bEof || GetWordField(kWordKind, dwWord) != SCRIPT_KIND_HEADER)
         return 0;
     ReadString();
     return !bEof && strcmp(szText, pszName) == 0;

@@ -2,23 +2,9 @@
 #pragma once
 
 #include "platform/types.h"
+#include "script/word.h"
 
 #include <string>
-
-// An instruction word from its four fields (each cut to its width).
-constexpr DWORD ScriptWord(int nKind, int nClass, int nObject, int nMember) {
-    return (static_cast<DWORD>(nKind) & 7) | (static_cast<DWORD>(nClass) & 0x1FF) << 3 |
-           (static_cast<DWORD>(nObject) & 0x3FF) << 12 |
-           (static_cast<DWORD>(nMember) & 0x3FF) << 22;
-}
-
-struct WORDFIELDS {
-    int nKind, nClass, nObject, nMember;
-};
-constexpr WORDFIELDS SplitWord(DWORD dw) {
-    return {static_cast<int>(dw & 7), static_cast<int>((dw >> 3) & 0x1FF),
-            static_cast<int>((dw >> 12) & 0x3FF), static_cast<int>((dw >> 22) & 0x3FF)};
-}
 
 // The bytes of a script file under construction, little-endian throughout.
 class ScriptImage {

@@ -506,12 +506,13 @@ struct READER {
 
 std::string PlayCommand(READER& r) {
     uint32_t dw = static_cast<uint32_t>(r.Signed(4));
-    int nKind = dw & 7;
-    int nClass = static_cast<int>((dw >> 3) & 0x1FF);
+    WORDFIELDS f = SplitWord(dw);
+    int nKind = f.nKind;
+    int nClass = f.nClass;
     if (nClass < SCRIPT_CLASS_STAGE || nClass > SCRIPT_CLASS_CHARACTER)
         nClass = 1 + nClass % 4;
-    int nObject = static_cast<int>((dw >> 12) & 0x3FF);
-    int nMember = static_cast<int>((dw >> 22) & 0x3FF);
+    int nObject = f.nObject;
+    int nMember = f.nMember;
     if (nKind == SCRIPT_KIND_END)
         nKind = SCRIPT_KIND_METHOD; // an end word would only cut the entry short
     bool bProperty = nKind == SCRIPT_KIND_PROPERTY;
@@ -830,24 +831,25 @@ std::vector<std::string> ScriptPlaySeeds(const std::string& sDataDir) {
             at += 1 + static_cast<uint8_t>(sObject[at]);
             while (at + 4 <= sObject.size()) {
                 uint32_t dw = U32At(at);
-                if ((dw & 7) == SCRIPT_KIND_END)
+                WORDFIELDS f = SplitWord(dw);
+                if (f.nKind == SCRIPT_KIND_END)
                     break;
                 size_t nStart = at;
                 at += 4;
-                const MEMBERSPEC* pMember = FindScriptMember(
-                    (dw >> 3) & 0x1FF, (dw & 7) == SCRIPT_KIND_PROPERTY, (dw >> 22) & 0x3FF);
+                const MEMBERSPEC* pMember =
+                    FindScriptMember(f.nClass, f.nKind == SCRIPT_KIND_PROPERTY, f.nMember);
                 for (int a = 0; pMember && a < pMember->nArgs && at < sObject.size(); ++a)
                     at += pMember->aArg[a].bType == ARG_STRING
                               ? 1 + static_cast<uint8_t>(sObject[at])
                               : ScriptArgBytes(pMember->aArg[a].bType, 0);
                 std::string sWord = sObject.substr(nStart, std::min(at, sObject.size()) - nStart);
-                if (((dw >> 3) & 0x1FF) == SCRIPT_CLASS_STAGE && (dw & 7) != SCRIPT_KIND_PROPERTY &&
-                    (dw >> 22) == 5 && sWord.size() > 6) {
+                if (f.nClass == SCRIPT_CLASS_STAGE && f.nKind != SCRIPT_KIND_PROPERTY &&
+                    f.nMember == 5 && sWord.size() > 6) {
                     // PutCharacter: the object field is the name's index in the play table.
                     std::string sName = sWord.substr(6, static_cast<uint8_t>(sWord[5]));
                     for (int k = 0; k < play.nCount; ++k)
                         if (sName == play.GetItem(k)->pszName) {
-                            dw = (dw & ~(0x3FFu << 12)) | (static_cast<uint32_t>(k) << 12);
+                            dw = ScriptWord(f.nKind, f.nClass, k, f.nMember);
                             for (int b = 0; b < 4; ++b)
                                 sWord[b] = static_cast<char>(dw >> (8 * b));
                         }
