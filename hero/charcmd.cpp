@@ -1,4 +1,5 @@
 // The handler of the character class: properties of a character and its three methods.
+#include "../script/members.h"
 #include "../script/script.h"
 #include "../shell/game.h"
 #include "hero.h"
@@ -30,24 +31,24 @@ void CopyName(char* pszTo, int nSize, const char* pszFrom) {
 // an argument cut by the end of the file sets nothing.
 void SetProperty(CHERO* p, CSCRIPT* pScript, int nMember) {
     switch (nMember) {
-    case 0: {
+    case CHARACTER_P_NAME: {
         const char* psz = pScript->ReadString();
         if (p && !pScript->bEof)
             CopyName(p->szName, (int)sizeof(p->szName), psz);
         return;
     }
-    case 1:
-    case 13: {
+    case CHARACTER_P_LEVEL:
+    case CHARACTER_P_SPEED: {
         signed char n = (signed char)pScript->ReadChar();
         if (p && !pScript->bEof)
-            (nMember == 1 ? p->nLevel : p->nSpeed) = n;
+            (nMember == CHARACTER_P_LEVEL ? p->nLevel : p->nSpeed) = n;
         return;
     }
-    case 2:
-    case 3: {
+    case CHARACTER_P_EXP:
+    case CHARACTER_P_EXP_NEXT: {
         int n = (int)pScript->ReadLong();
         if (p && !pScript->bEof)
-            (nMember == 2 ? p->nExp : p->nExpNext) = n;
+            (nMember == CHARACTER_P_EXP ? p->nExp : p->nExpNext) = n;
         return;
     }
     default:
@@ -77,7 +78,7 @@ int CGAME::CharacterCommand(CSCRIPT* pScript, int nObject, int nKind, int nMembe
         return pScript->bEof ? 0 : 1;
     }
     switch (nMember) {
-    case 0:
+    case CHARACTER_M_CREATE:
         if (!ppSlot)
             return 1;
         {
@@ -90,7 +91,7 @@ int CGAME::CharacterCommand(CSCRIPT* pScript, int nObject, int nKind, int nMembe
             *ppSlot = pNew;
         }
         return 1;
-    case 1: {
+    case CHARACTER_M_LOAD_PACKS: {
         char szSpr[sizeof(pScript->szText)]; // the reader's text: at most 255 bytes
         strcpy(szSpr, pScript->ReadString());
         LONG nAfterSpr = pScript->Tell();
@@ -110,7 +111,7 @@ int CGAME::CharacterCommand(CSCRIPT* pScript, int nObject, int nKind, int nMembe
         }
         return 1;
     }
-    case 2: {
+    case CHARACTER_M_AIM_POINT: {
         short x = (short)pScript->ReadShort();
         short y = (short)pScript->ReadShort();
         if (pScript->bEof)

@@ -2,6 +2,7 @@
 #include "../shell/game.h"
 
 #include "dialog.h"
+#include "members.h"
 #include "script.h"
 
 #include <cstring>
@@ -56,21 +57,21 @@ int CGAME::DialogCommand(CSCRIPT* pScript, int, int nKind, int nMember) {
     };
 
     switch (nMember) {
-    case 1:   // speaker-picture pack
-    case 8: { // scene-picture pack
+    case DIALOG_M_OPEN_FACE_PACK:
+    case DIALOG_M_OPEN_SCENE_PACK: {
         const char* pszFile = pScript->ReadString();
         if (pScript->bEof)
             return 0;
-        if (!OpenPack(nMember == 1 ? pFacePack : pScenePack, pszFile)) {
+        if (!OpenPack(nMember == DIALOG_M_OPEN_FACE_PACK ? pFacePack : pScenePack, pszFile)) {
             ScriptError(kszCannotOpen, pszFile);
             return 0;
         }
         return 1;
     }
-    case 2: // begin a list
+    case DIALOG_M_BEGIN:
         nDlgCount = 0;
         return 1;
-    case 3: // close the list and start it
+    case DIALOG_M_PLAY: // close the list and start it
         if (nDlgCount < 0)
             nDlgCount = 0;
         if (nDlgCount > kDlgItems - 1)
@@ -80,7 +81,7 @@ int CGAME::DialogCommand(CSCRIPT* pScript, int, int nKind, int nMember) {
         pDlgItem[nDlgCount].achText[0] = 0;
         nDlgPos = 0;
         return 1;
-    case 4: { // speaker picture, then the slide-in
+    case DIALOG_M_FACE: { // speaker picture, then the slide-in
         int nPicture = pScript->ReadChar();
         if (pScript->bEof)
             return 0;
@@ -92,7 +93,7 @@ int CGAME::DialogCommand(CSCRIPT* pScript, int, int nKind, int nMember) {
         nPanelX = 320;
         return 1;
     }
-    case 5: { // text line
+    case DIALOG_M_SAY: {
         const char* pszText = pScript->ReadString();
         if (pScript->bEof)
             return 0;
@@ -100,24 +101,24 @@ int CGAME::DialogCommand(CSCRIPT* pScript, int, int nKind, int nMember) {
             CutDialogLine(pszText, p->achText);
         return 1;
     }
-    case 6: {
+    case DIALOG_M_TYPE_DELAY: {
         int nDelay = pScript->ReadLong();
         if (pScript->bEof)
             return 0;
         nTypeDelay = nDelay;
         return 1;
     }
-    case 7:
+    case DIALOG_M_SLIDE_OUT:
         append(DLG_SLIDE_OUT, 0);
         return 1;
-    case 9: {
+    case DIALOG_M_SCENE: {
         int nPicture = pScript->ReadShort();
         if (pScript->bEof)
             return 0;
         append(DLG_SCENE, nPicture);
         return 1;
     }
-    case 10: { // music
+    case DIALOG_M_MUSIC: {
         const char* pszFile = pScript->ReadString();
         if (pScript->bEof)
             return 0;
@@ -129,13 +130,16 @@ int CGAME::DialogCommand(CSCRIPT* pScript, int, int nKind, int nMember) {
             strcpy(p->achText, pszFile);
         return 1;
     }
-    case 11:
-    case 12:
-    case 13: {
+    case DIALOG_M_SHAKE:
+    case DIALOG_M_END_STAGE:
+    case DIALOG_M_FADE: {
         int nValue = pScript->ReadChar();
         if (pScript->bEof)
             return 0;
-        append(nMember == 11 ? DLG_SHAKE : nMember == 12 ? DLG_STAGE_END : DLG_FADE, nValue);
+        append(nMember == DIALOG_M_SHAKE       ? DLG_SHAKE
+               : nMember == DIALOG_M_END_STAGE ? DLG_STAGE_END
+                                               : DLG_FADE,
+               nValue);
         return 1;
     }
     default:

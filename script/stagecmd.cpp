@@ -11,6 +11,7 @@
 #include "../shell/random.h"
 #include "../sprite/anipack.h"
 #include "kwi.h"
+#include "members.h"
 #include "script.h"
 
 #include <cstring>
@@ -100,7 +101,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         return 1;
 
     switch (nMember) {
-    case 1: { // stage list entry
+    case STAGE_M_SET_STAGE: { // stage list entry
         int n = pScript->ReadChar();
         const char* pszName = pScript->ReadString();
         if (pScript->bEof)
@@ -116,7 +117,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         strcpy(aszStage[n], pszName);
         return 1;
     }
-    case 2: { // layer-picture pack
+    case STAGE_M_OPEN_LAYER_PACK: {
         const char* pszFile = pScript->ReadString();
         if (pScript->bEof)
             return 0;
@@ -126,7 +127,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         }
         return 1;
     }
-    case 3: { // layer picture
+    case STAGE_M_SET_LAYER_PICTURE: {
         int nLayer = pScript->ReadChar();
         int x = pScript->ReadShort();
         int y = pScript->ReadShort();
@@ -144,7 +145,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         }
         return 1;
     }
-    case 4: { // layer motion
+    case STAGE_M_SET_LAYER_MOTION: {
         int nLayer = pScript->ReadChar();
         int nSpeed = pScript->ReadChar();
         int nStep = pScript->ReadChar();
@@ -163,7 +164,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         pStage->SetLayerMotion(nLayer, nSpeed, nStep, nScale);
         return 1;
     }
-    case 5: { // a character definition on stage
+    case STAGE_M_PUT_CHARACTER: { // a character definition on stage
         int nSlot = pScript->ReadChar();
         const char* pszName = pScript->ReadString();
         if (pScript->bEof)
@@ -186,7 +187,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         apHero[nSlot] = apChar[k];
         return 1;
     }
-    case 6: { // vertical view and a character's position
+    case STAGE_M_PLACE_CHARACTER: { // vertical view and a character's position
         int nSlot = pScript->ReadChar();
         int x = pScript->ReadShort();
         int y = pScript->ReadShort();
@@ -203,7 +204,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         }
         return 1;
     }
-    case 7: { // placed-sprite pack
+    case STAGE_M_OPEN_SPRITE_PACK: { // placed-sprite pack
         const char* pszFile = pScript->ReadString();
         if (pScript->bEof)
             return 0;
@@ -213,7 +214,8 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         }
         return 1;
     }
-    case 8: { // random decoration; the draws come in this order whether or not it is placed
+    case STAGE_M_DECORATE: {
+        // The random draws come in this order whether or not the decoration is placed.
         int nLayer = pScript->ReadChar();
         int x = pScript->ReadShort();
         int y = pScript->ReadShort();
@@ -233,10 +235,10 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             pStage->PlaceSprite(nLayer, x, y, nPicture);
         return 1;
     }
-    case 9:
+    case STAGE_M_RESET_LAYERS:
         pStage->ResetLayers();
         return 1;
-    case 10: { // music; a name starting with a full stop stops it
+    case STAGE_M_MUSIC: { // a name starting with a full stop stops the music
         const char* pszFile = pScript->ReadString();
         if (pScript->bEof)
             return 0;
@@ -251,7 +253,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         }
         return 1;
     }
-    case 11: { // colour map
+    case STAGE_M_COLOR_MAP: {
         const char* pszFile = pScript->ReadString();
         int nSlot = pScript->ReadChar();
         if (pScript->bEof)
@@ -273,7 +275,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
                 p->Reset();
         return 1;
     }
-    case 12: { // fade
+    case STAGE_M_FADE: {
         int nCode = pScript->ReadChar();
         if (pScript->bEof)
             return 0;
@@ -284,7 +286,8 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         pStage->StartFade(nCode);
         return 1;
     }
-    case 13: { // common shot pictures; the animation pack is not read when the sprites fail
+    case STAGE_M_SHOT_PICTURES: {
+        // The common shot pictures; the animation pack is not read when the sprites fail.
         char szSprites[sizeof(pScript->szText)]; // the reader's text: at most 255 bytes
         strcpy(szSprites, pScript->ReadString());
         LONG nAfterSprites = pScript->Tell();
@@ -304,12 +307,12 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         }
         return 1;
     }
-    case 14:
-    case 15: {
+    case STAGE_M_END_STAGE:
+    case STAGE_M_SHAKE: {
         BYTE bValue = static_cast<BYTE>(pScript->ReadChar());
         if (pScript->bEof)
             return 0;
-        (nMember == 14 ? bStageEnd : bShake) = bValue;
+        (nMember == STAGE_M_END_STAGE ? bStageEnd : bShake) = bValue;
         return 1;
     }
     default:

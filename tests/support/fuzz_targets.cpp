@@ -844,7 +844,7 @@ std::vector<std::string> ScriptPlaySeeds(const std::string& sDataDir) {
                               : ScriptArgBytes(pMember->aArg[a].bType, 0);
                 std::string sWord = sObject.substr(nStart, std::min(at, sObject.size()) - nStart);
                 if (f.nClass == SCRIPT_CLASS_STAGE && f.nKind != SCRIPT_KIND_PROPERTY &&
-                    f.nMember == 5 && sWord.size() > 6) {
+                    f.nMember == STAGE_M_PUT_CHARACTER && sWord.size() > 6) {
                     // PutCharacter: the object field is the name's index in the play table.
                     std::string sName = sWord.substr(6, static_cast<uint8_t>(sWord[5]));
                     for (int k = 0; k < play.nCount; ++k)
