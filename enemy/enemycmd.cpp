@@ -1,6 +1,7 @@
 // The handler of the enemy class: definitions, their programmes and shot types, and group spawns.
 #include "../shell/game.h"
 
+#include "../script/members.h"
 #include "../script/script.h"
 #include "../shell/random.h"
 #include "enemy.h"
@@ -21,11 +22,32 @@ const char kszCannotReadAni[] = // "%s 애니메이션 파일을 읽을 수가 �
 constexpr signed char kanMoveDx[10] = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};
 constexpr signed char kanMoveDy[10] = {0, 1, 1, 1, 0, 0, 0, -1, -1, -1};
 
-// Arguments of a member, read in the table's order before the member acts, so a word that
-// reaches an empty or missing slot still leaves the reader at the next word.
+// Arguments of a member, read as the member table gives them before the member acts, so a word
+// that reaches an empty or missing slot still leaves the reader at the next word. Strings are
+// read by the members that take them.
 struct ARGS {
     int an[5];
 };
+
+ARGS ReadArgs(CSCRIPT* pScript, const MEMBERSPEC& m) {
+    ARGS args{};
+    for (int i = 0; i < m.nArgs; ++i) {
+        switch (m.aArg[i].bType) {
+        case ARG_CHAR:
+            args.an[i] = pScript->ReadChar();
+            break;
+        case ARG_SHORT:
+            args.an[i] = pScript->ReadShort();
+            break;
+        case ARG_LONG:
+            args.an[i] = pScript->ReadLong();
+            break;
+        default:
+            break;
+        }
+    }
+    return args;
+}
 
 int RandomBelow(int v) {
     return v > 1000 ? GameRand() % (v - 1000) : v;
@@ -52,14 +74,10 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     CENEMYDEF* pDef = bSlot ? apEnemyDef[nObject] : nullptr;
 
     if (nKind == 2) {
-        int v = 0;
-        if (nMember >= 0 && nMember <= 2)
-            v = pScript->ReadShort();
-        else if (nMember == 3)
-            v = pScript->ReadLong();
-        else if (nMember >= 4 && nMember <= 12)
-            v = pScript->ReadChar();
-        else if (nMember == 13) {
+        const MEMBERSPEC* pProperty = FindScriptMember(SCRIPT_CLASS_ENEMY, 1, nMember);
+        if (!pProperty)
+            return 1;
+        if (nMember == ENEMY_P_NAME) {
             const char* psz = pScript->ReadString();
             if (pScript->bEof)
                 return 0;
@@ -68,47 +86,47 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
                 strncpy(pDef->szEnemyName, psz, sizeof(pDef->szEnemyName) - 1);
             }
             return 1;
-        } else
-            return 1;
+        }
+        int v = ReadArgs(pScript, *pProperty).an[0];
         if (pScript->bEof)
             return 0;
         if (!pDef)
             return 1;
         switch (nMember) {
-        case 0:
+        case ENEMY_P_HP_MAX:
             pDef->nHpMax = static_cast<short>(v);
             break;
-        case 1:
+        case ENEMY_P_ATTACK:
             pDef->nAttack = static_cast<short>(v);
             break;
-        case 2:
+        case ENEMY_P_DEFENCE:
             pDef->nDefence = static_cast<short>(v);
             break;
-        case 3:
+        case ENEMY_P_REWARD:
             pDef->nReward = v;
             break;
-        case 4:
+        case ENEMY_P_ANI_WAIT:
             pDef->nAniWait = static_cast<signed char>(v);
             break;
-        case 5:
+        case ENEMY_P_ANI_MOVE:
             pDef->nAniMove = static_cast<signed char>(v);
             break;
-        case 6:
+        case ENEMY_P_ANI_FIRE:
             pDef->nAniFire = static_cast<signed char>(v);
             break;
-        case 7:
+        case ENEMY_P_ANI_HIT:
             pDef->nAniHit = static_cast<signed char>(v);
             break;
-        case 8:
+        case ENEMY_P_ANI_DIE:
             pDef->nAniDie = static_cast<signed char>(v);
             break;
         default:
-            pDef->anAniDir[nMember - 9] = static_cast<signed char>(v);
+            pDef->anAniDir[nMember - ENEMY_P_ANI_LEFT] = static_cast<signed char>(v);
         }
         return 1;
     }
 
-    if (nMember == 0) {
+    if (nMember == ENEMY_M_CREATE) {
         if (!bSlot)
             return 1;
         if (pDef) {
@@ -124,7 +142,7 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         return 1;
     }
 
-    if (nMember == 1) {
+    if (nMember == ENEMY_M_LOAD_PACKS) {
         // The reader's text holds at most 255 bytes and its terminator.
         char szSpr[sizeof(pScript->szText)];
         strcpy(szSpr, pScript->ReadString());
@@ -149,16 +167,10 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         return 1;
     }
 
-    // The argument encodings of methods 2 to 19: 'c' char, 's' short.
-    static const char* const kapszArgs[20] = {"",      "",     "ssss", "c", "",   "c",   "cs",
-                                              "ssc",   "ss",   "c",    "s", "cs", "ccs", "",
-                                              "sscsc", "cccs", "ss",   "",  "s",  ""};
-    if (nMember < 2 || nMember > 19)
+    const MEMBERSPEC* pMethod = FindScriptMember(SCRIPT_CLASS_ENEMY, 0, nMember);
+    if (!pMethod)
         return 1;
-    ARGS args{};
-    const char* pszArgs = kapszArgs[nMember];
-    for (int i = 0; pszArgs[i]; ++i)
-        args.an[i] = pszArgs[i] == 'c' ? pScript->ReadChar() : pScript->ReadShort();
+    ARGS args = ReadArgs(pScript, *pMethod);
     if (pScript->bEof)
         return 0;
     if (!pDef)
@@ -166,48 +178,48 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
     const int* a = args.an;
 
     switch (nMember) {
-    case 2:
+    case ENEMY_M_BOUNDS:
         pDef->nLeft = static_cast<short>(a[0]);
         pDef->nTop = static_cast<short>(a[1]);
         pDef->nBound3 = static_cast<short>(a[2]);
         pDef->nBottom = static_cast<short>(a[3]);
         break;
-    case 3:
+    case ENEMY_M_BEGIN_LIST:
         if (MOVEENTRY* pOld = pDef->GetList(a[0]))
             RemoveUsers(apEnemy, 50, pDef, pOld);
         pDef->BeginList(a[0]);
         break;
-    case 5:
+    case ENEMY_M_SPEED:
         pDef->AddEntry(1, a[0], 0, 0);
         break;
-    case 6: {
+    case ENEMY_M_MOVE: {
         int d = (a[0] >= 1 && a[0] <= 9) ? a[0] : 0;
         pDef->AddEntry(2, a[1], kanMoveDx[d], kanMoveDy[d]);
         break;
     }
-    case 7:
+    case ENEMY_M_GO_TO:
         pDef->AddEntry(3, a[2], a[0], a[1]);
         break;
-    case 8:
+    case ENEMY_M_CHASE:
         pDef->AddEntry(4, 0, a[0], a[1]);
         break;
-    case 9:
+    case ENEMY_M_DASH:
         pDef->AddEntry(5, a[0], 0, 0);
         break;
-    case 10:
+    case ENEMY_M_WAIT:
         // Drawn once here, so every enemy of the definition waits the same time.
         pDef->AddEntry(7, RandomBelow(a[0]), 0, 0);
         break;
-    case 11:
+    case ENEMY_M_MELEE_ATTACK:
         pDef->AddEntry(8, a[0], 0, a[1]);
         break;
-    case 12:
+    case ENEMY_M_FIRE:
         pDef->AddEntry(9, a[0], a[1], a[2]);
         break;
-    case 13:
+    case ENEMY_M_RESTART:
         pDef->AddEntry(6, 0, 0, 0);
         break;
-    case 14: {
+    case ENEMY_M_SPAWN: {
         int x = a[0], y = a[1], nCount = a[2], nSpacing = a[3], nList = a[4];
         // A spawn into a programme that does not exist would run nothing: refused whole.
         if (nCount < 1 || !pDef->GetList(nList))
@@ -233,20 +245,20 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         }
         break;
     }
-    case 15:
+    case ENEMY_M_SHOT_TYPE:
         pDef->SetShotType(a[0], a[1], a[2], a[3]);
         break;
-    case 16:
+    case ENEMY_M_CENTRE:
         pDef->nCentreX = static_cast<short>(a[0]);
         pDef->nCentreY = static_cast<short>(a[1]);
         break;
-    case 17:
+    case ENEMY_M_BOSS:
         pDef->bBoss = 1;
         break;
-    case 18:
+    case ENEMY_M_SWITCH_LIST:
         pDef->AddEntry(10, a[0], 0, 0);
         break;
-    case 19:
+    case ENEMY_M_FACE_MOVE:
         pDef->bFaceMove = 1;
         break;
     default:
