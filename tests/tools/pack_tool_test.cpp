@@ -221,7 +221,25 @@ TEST_F(PackToolTest, ExtractThatCannotWriteItsManifestFails) {
     RUNRESULT r = RunQuill({"pack", "extract", sPack, dir / "out"});
     EXPECT_EQ(r.nExit, 1);
     EXPECT_NE(r.sErr.find(dir / "out/pack.manifest"), std::string::npos) << r.sErr;
+    EXPECT_EQ(r.sErr, dir / "out/pack.manifest: error: cannot write: Is a directory\n");
     EXPECT_EQ(ReadFile(dir / "out/blob"), "pack sprites\nraw blob b.tdp.manifest\n");
+}
+
+TEST_F(PackToolTest, FilesThatCannotBeWrittenAreNamedWithTheReason) {
+    std::string sPack = MakePack(dir, "b.tdp", "pack sprites\nraw blob b.tdp.manifest\n");
+    dir.Write("blob.bin", "b");
+    dir.Write("m.manifest", "pack sprites\nraw blob blob.bin\n");
+    // A pack into a folder that does not exist, and an entry whose file is a folder.
+    RUNRESULT r = RunQuill({"pack", "build", dir / "m.manifest", "-o", dir / "none/m.tdp"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, dir / "none/m.tdp: error: cannot write: No such file or directory\n");
+    ASSERT_EQ(mkdir((dir / "out").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((dir / "out/blob").c_str(), 0777), 0);
+    dir.Write("out/blob/keep", "x");
+    r = RunQuill({"pack", "extract", sPack, dir / "out"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr, dir / "out/blob: error: cannot write: Is a directory\n");
+    EXPECT_EQ(ReadFile(dir / "out/blob/keep"), "x");
 }
 
 TEST_F(PackToolTest, ExtractedFileNamesKeepBlanksAndReplaceSlashesQuotesAndControls) {
