@@ -69,12 +69,10 @@ struct ANISCENE {
         WriteFile(sDir + "/spr.manifest", std::vector<BYTE>(sSprites.begin(), sSprites.end()));
         WriteFile(sDir + "/ani.manifest", std::vector<BYTE>(sAni.begin(), sAni.end()));
         auto Quiet = [](const std::string&) {};
-        try {
-            BuildPackFile(sDir + "/spr.manifest", sDir + "/spr.tdp", Quiet);
-            BuildPackFile(sDir + "/ani.manifest", sDir + "/ani.tdp", Quiet);
-        } catch (const PACKERROR& e) {
-            fprintf(stderr, "%s\n", e.what());
-        }
+        std::string sError;
+        if (!BuildPackFile(sDir + "/spr.manifest", sDir + "/spr.tdp", Quiet, sError) ||
+            !BuildPackFile(sDir + "/ani.manifest", sDir + "/ani.tdp", Quiet, sError))
+            fprintf(stderr, "%s\n", sError.c_str());
         bReady = table.OpenSpr((sDir + "/spr.tdp").c_str()) &&
                  table.OpenAni((sDir + "/ani.tdp").c_str()) && table.apAni[0] &&
                  table.apAni[0]->nFrame == 4;

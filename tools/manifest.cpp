@@ -12,11 +12,15 @@
 #include <map>
 #include <sstream>
 
-void PackFail(const std::string& sFile, int nLine, const std::string& sMessage) {
+std::string PackMessage(const std::string& sFile, int nLine, const std::string& sMessage) {
     std::string s = sFile;
     if (nLine > 0)
         s += ":" + std::to_string(nLine);
-    throw PACKERROR(s + ": error: " + sMessage);
+    return s + ": error: " + sMessage;
+}
+
+void PackFail(const std::string& sFile, int nLine, const std::string& sMessage) {
+    throw PACKERROR(PackMessage(sFile, nLine, sMessage));
 }
 
 namespace {
@@ -160,9 +164,7 @@ std::string Resolve(const MANIFEST& m, const std::string& s) {
     return !s.empty() && s[0] == '/' ? s : m.sDir + s;
 }
 
-} // namespace
-
-MANIFEST ParseManifest(const std::string& sPath, const std::string& sText) {
+MANIFEST Parse(const std::string& sPath, const std::string& sText) {
     MANIFEST m;
     m.sPath = sPath;
     size_t nSlash = sPath.rfind('/');
@@ -340,13 +342,24 @@ MANIFEST ParseManifest(const std::string& sPath, const std::string& sText) {
     return m;
 }
 
-MANIFEST ReadManifest(const std::string& sPath) {
+} // namespace
+
+bool ParseManifest(const std::string& sPath, const std::string& sText, MANIFEST& m,
+                   std::string& sError) {
+    return CatchPackError(sError, [&] { m = Parse(sPath, sText); });
+}
+
+bool ReadManifest(const std::string& sPath, MANIFEST& m, std::string& sError) {
     std::ifstream in(sPath, std::ios::binary);
-    if (!in)
-        PackFail(sPath, 0, std::string("cannot open: ") + strerror(errno));
-    if (IsFolder(sPath))
-        PackFail(sPath, 0, std::string("cannot read: ") + strerror(EISDIR));
+    if (!in) {
+        sError = PackMessage(sPath, 0, std::string("cannot open: ") + strerror(errno));
+        return false;
+    }
+    if (IsFolder(sPath)) {
+        sError = PackMessage(sPath, 0, std::string("cannot read: ") + strerror(EISDIR));
+        return false;
+    }
     std::stringstream ss;
     ss << in.rdbuf();
-    return ParseManifest(sPath, ss.str());
+    return ParseManifest(sPath, ss.str(), m, sError);
 }

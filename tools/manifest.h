@@ -7,11 +7,24 @@
 #include <string>
 #include <vector>
 
-// A failure of a pack tool, its message already in the form `file:line: error: ...`.
+// A failure inside the pack code, its message already in the form `file:line: error: ...`. It
+// never leaves the functions these headers declare: they return false with the message.
 struct PACKERROR : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// "file:line: error: message" (without the line when nLine is 0).
+std::string PackMessage(const std::string& sFile, int nLine, const std::string& sMessage);
 [[noreturn]] void PackFail(const std::string& sFile, int nLine, const std::string& sMessage);
+// Runs f; false with the message when it fails with a PACKERROR.
+template <class F> bool CatchPackError(std::string& sError, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const PACKERROR& e) {
+        sError = e.what();
+        return false;
+    }
+}
 
 enum MANIFESTKIND { MANIFEST_SPRITE, MANIFEST_RAW, MANIFEST_ANI };
 
@@ -66,7 +79,8 @@ struct MANIFEST {
     std::vector<MANIFESTHIT> aHit;
 };
 
-// Reads and checks a manifest file; throws PACKERROR naming the file and line.
-MANIFEST ReadManifest(const std::string& sPath);
+// Reads and checks a manifest file; false with a message naming the file and line.
+bool ReadManifest(const std::string& sPath, MANIFEST& m, std::string& sError);
 // The same for manifest text already in memory.
-MANIFEST ParseManifest(const std::string& sPath, const std::string& sText);
+bool ParseManifest(const std::string& sPath, const std::string& sText, MANIFEST& m,
+                   std::string& sError);

@@ -94,11 +94,11 @@ int Build(int argc, char** argv) {
     }
     if (sManifest.empty() || sOut.empty())
         return Usage("build needs a manifest and -o PACK");
-    try {
-        BuildPackFile(sManifest, sOut,
-                      [](const std::string& s) { fprintf(stderr, "%s\n", s.c_str()); });
-    } catch (const PACKERROR& e) {
-        fprintf(stderr, "%s\n", e.what());
+    std::string sError;
+    if (!BuildPackFile(
+            sManifest, sOut, [](const std::string& s) { fprintf(stderr, "%s\n", s.c_str()); },
+            sError)) {
+        fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
     return 0;
@@ -347,10 +347,8 @@ int Extract(int argc, char** argv) {
                 ++nBad;
                 continue;
             }
-            try {
-                WriteFileAtomically(sDir + "/" + sFile, a);
-            } catch (const PACKERROR& e) {
-                fprintf(stderr, "%s\n", e.what());
+            if (!WriteFileAtomically(sDir + "/" + sFile, a, sError)) {
+                fprintf(stderr, "%s\n", sError.c_str());
                 ++nBad;
                 continue;
             }
@@ -360,11 +358,10 @@ int Extract(int argc, char** argv) {
     sManifest += sHits;
     if (OutputIsInput(sDir + "/pack.manifest", aInput))
         return 1;
-    try {
-        WriteFileAtomically(sDir + "/pack.manifest",
-                            std::vector<BYTE>(sManifest.begin(), sManifest.end()));
-    } catch (const PACKERROR& e) {
-        fprintf(stderr, "%s\n", e.what());
+    std::string sError;
+    if (!WriteFileAtomically(sDir + "/pack.manifest",
+                             std::vector<BYTE>(sManifest.begin(), sManifest.end()), sError)) {
+        fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
     return nBad ? 1 : 0;

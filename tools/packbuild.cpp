@@ -246,6 +246,9 @@ bool OpaqueBounds(const SPRITEINFO& s, int x, int y, HITBOX& box) {
     return true;
 }
 
+namespace {
+
+// The sprites of a built pack, or of a sprite pack's manifest.
 std::vector<SPRITEINFO> ReadSpriteSource(const std::string& sPath, const std::string& sFrom,
                                          int nLine) {
     std::vector<SPRITEINFO> a;
@@ -254,7 +257,10 @@ std::vector<SPRITEINFO> ReadSpriteSource(const std::string& sPath, const std::st
         // A manifest is text: a file with zero bytes is neither a manifest nor one of our packs.
         if (std::find(aText.begin(), aText.end(), 0) != aText.end())
             PackFail(sFrom, nLine, sPath + ": neither a pack nor a manifest");
-        MANIFEST m = ParseManifest(sPath, std::string(aText.begin(), aText.end()));
+        MANIFEST m;
+        std::string sError;
+        if (!ParseManifest(sPath, std::string(aText.begin(), aText.end()), m, sError))
+            throw PACKERROR(sError);
         if (m.bAniPack)
             PackFail(sFrom, nLine, sPath + ": builds an animation pack, not a sprite pack");
         MAPCACHE maps;
@@ -299,6 +305,7 @@ std::vector<SPRITEINFO> ReadSpriteSource(const std::string& sPath, const std::st
     return a;
 }
 
+// The entries of the pack a manifest describes, the hit table last for an animation pack.
 std::vector<PACKENTRYDATA> BuildPackEntries(const MANIFEST& mIn, const PACKWARN& warn) {
     MANIFEST m = mIn;
     std::vector<PACKENTRYDATA> aOut;
@@ -345,8 +352,13 @@ std::vector<PACKENTRYDATA> BuildPackEntries(const MANIFEST& mIn, const PACKWARN&
     return aOut;
 }
 
-void BuildPackFile(const std::string& sManifest, const std::string& sOut, const PACKWARN& warn) {
-    MANIFEST m = ReadManifest(sManifest);
+} // namespace
+
+bool BuildPackFile(const std::string& sManifest, const std::string& sOut, const PACKWARN& warn,
+                   std::string& sError) {
+    MANIFEST m;
+    if (!ReadManifest(sManifest, m, sError))
+        return false;
     // Writing the pack over one of its own sources would lose that source.
     std::vector<std::string> aInput = {sManifest, m.sSprites};
     for (const auto& e : m.aEntry) {
@@ -354,8 +366,12 @@ void BuildPackFile(const std::string& sManifest, const std::string& sOut, const 
         aInput.push_back(e.sMap);
     }
     for (const auto& sIn : aInput)
-        if (!sIn.empty() && SameFile(sOut, sIn))
-            throw PACKERROR(sOut + ": error: would replace the input " + sIn);
-    std::vector<PACKENTRYDATA> aEntry = BuildPackEntries(m, warn);
-    WriteFileAtomically(sOut, EncodePack(aEntry, sOut));
+        if (!sIn.empty() && SameFile(sOut, sIn)) {
+            sError = PackMessage(sOut, 0, "would replace the input " + sIn);
+            return false;
+        }
+    std::vector<PACKENTRYDATA> aEntry;
+    std::vector<BYTE> aBytes;
+    return CatchPackError(sError, [&] { aEntry = BuildPackEntries(m, warn); }) &&
+           EncodePack(aEntry, sOut, aBytes, sError) && WriteFileAtomically(sOut, aBytes, sError);
 }

@@ -27,15 +27,11 @@ struct BUILTSPRITE {
 // Called with every warning, already in the form `file:line: warning: ...`.
 using PACKWARN = std::function<void(const std::string&)>;
 
-// The entries of the pack a manifest describes, the hit table last for an animation pack.
-// Throws PACKERROR naming the file and line.
-std::vector<PACKENTRYDATA> BuildPackEntries(const MANIFEST& m, const PACKWARN& warn);
-// Reads the manifest, builds the pack and writes it to sOut; nothing is written on failure.
-void BuildPackFile(const std::string& sManifest, const std::string& sOut, const PACKWARN& warn);
+// Reads the manifest, builds the pack and writes it to sOut; nothing is written on failure,
+// which returns false with a message naming the file and line.
+bool BuildPackFile(const std::string& sManifest, const std::string& sOut, const PACKWARN& warn,
+                   std::string& sError);
 
-// The sprites of a built pack, or of a sprite pack's manifest. Throws PACKERROR.
-std::vector<SPRITEINFO> ReadSpriteSource(const std::string& sPath, const std::string& sFrom,
-                                         int nLine);
 // The smallest box holding a sprite's opaque pixels, moved by (x, y); an empty box
 // (right < left) at (x, y) when nothing is opaque. False when it does not fit 16 bits.
 bool OpaqueBounds(const SPRITEINFO& s, int x, int y, HITBOX& box);

@@ -10,8 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::vector<BYTE> EncodePack(const std::vector<PACKENTRYDATA>& aEntry, const std::string& sWhat) {
-    std::vector<BYTE> a(kabPackMagic, kabPackMagic + 4);
+bool EncodePack(const std::vector<PACKENTRYDATA>& aEntry, const std::string& sWhat,
+                std::vector<BYTE>& a, std::string& sError) {
+    auto Fail = [&](const char* pszMessage) {
+        sError = PackMessage(sWhat, 0, pszMessage);
+        return false;
+    };
+    a.assign(kabPackMagic, kabPackMagic + 4);
     AppendU16(a, kPackVersion);
     AppendU16(a, 0);
     AppendU32(a, static_cast<DWORD>(aEntry.size()));
@@ -19,14 +24,14 @@ std::vector<BYTE> EncodePack(const std::vector<PACKENTRYDATA>& aEntry, const std
     long long nAt = kPackHeaderSize + 4LL * aEntry.size();
     for (const auto& e : aEntry) {
         if (e.sName.size() > 255)
-            PackFail(sWhat, 0, "entry name longer than 255 bytes");
+            return Fail("entry name longer than 255 bytes");
         if (nAt > 0x7FFFFFFF)
-            PackFail(sWhat, 0, "the pack would be larger than 2 GB");
+            return Fail("the pack would be larger than 2 GB");
         AppendU32(a, static_cast<DWORD>(nAt));
         nAt += kPackEntryFixed + static_cast<long long>(e.sName.size() + e.aData.size());
     }
     if (nAt > 0x7FFFFFFF)
-        PackFail(sWhat, 0, "the pack would be larger than 2 GB");
+        return Fail("the pack would be larger than 2 GB");
     a.reserve(static_cast<size_t>(nAt));
     for (const auto& e : aEntry) {
         a.push_back(static_cast<BYTE>(e.sName.size()));
@@ -35,16 +40,19 @@ std::vector<BYTE> EncodePack(const std::vector<PACKENTRYDATA>& aEntry, const std
         AppendU32(a, static_cast<DWORD>(e.aData.size()));
         a.insert(a.end(), e.aData.begin(), e.aData.end());
     }
-    return a;
+    return true;
 }
 
-void WriteFileAtomically(const std::string& sPath, const std::vector<BYTE>& aBytes) {
+bool WriteFileAtomically(const std::string& sPath, const std::vector<BYTE>& aBytes,
+                         std::string& sError) {
     std::string sTemp = sPath + ".XXXXXX";
     std::vector<char> aName(sTemp.begin(), sTemp.end());
     aName.push_back(0);
     int fd = mkstemp(aName.data());
-    if (fd < 0)
-        PackFail(sPath, 0, std::string("cannot write: ") + strerror(errno));
+    if (fd < 0) {
+        sError = PackMessage(sPath, 0, std::string("cannot write: ") + strerror(errno));
+        return false;
+    }
     size_t nDone = 0;
     while (nDone < aBytes.size()) {
         ssize_t n = write(fd, aBytes.data() + nDone, aBytes.size() - nDone);
@@ -66,6 +74,8 @@ void WriteFileAtomically(const std::string& sPath, const std::vector<BYTE>& aByt
         nErr = errno;
     if (nErr) {
         unlink(aName.data());
-        PackFail(sPath, 0, std::string("cannot write: ") + strerror(nErr));
+        sError = PackMessage(sPath, 0, std::string("cannot write: ") + strerror(nErr));
+        return false;
     }
+    return true;
 }

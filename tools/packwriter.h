@@ -12,8 +12,10 @@ struct PACKENTRYDATA {
     std::vector<BYTE> aData;
 };
 
-// The bytes of a whole pack. Throws PACKERROR (naming sWhat) when it cannot be addressed.
-std::vector<BYTE> EncodePack(const std::vector<PACKENTRYDATA>& aEntry, const std::string& sWhat);
+// The bytes of a whole pack; false with a message naming sWhat when it cannot be addressed.
+bool EncodePack(const std::vector<PACKENTRYDATA>& aEntry, const std::string& sWhat,
+                std::vector<BYTE>& aBytes, std::string& sError);
 // Writes bytes to a temporary file beside sPath and renames it over sPath, so a failed write
-// leaves no file behind. Throws PACKERROR.
-void WriteFileAtomically(const std::string& sPath, const std::vector<BYTE>& aBytes);
+// leaves no file behind. False with a message naming sPath on failure.
+bool WriteFileAtomically(const std::string& sPath, const std::vector<BYTE>& aBytes,
+                         std::string& sError);

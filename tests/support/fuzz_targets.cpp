@@ -951,12 +951,9 @@ int FuzzDisasm(const uint8_t* p, size_t n) {
 }
 
 int FuzzManifest(const uint8_t* p, size_t n) {
-    try {
-        ParseManifest(IncludeDir() + "/fuzz.manifest", Text(p, n));
-        return 1;
-    } catch (const PACKERROR&) {
-        return 0;
-    }
+    MANIFEST m;
+    std::string sError;
+    return ParseManifest(IncludeDir() + "/fuzz.manifest", Text(p, n), m, sError) ? 1 : 0;
 }
 
 int FuzzKeyScript(const uint8_t* p, size_t n) {
