@@ -56,7 +56,7 @@ struct WHERE {
 struct ARG {
     bool bText = false;
     std::string sText; // code page 949
-    std::vector<QsToken> tokens;
+    std::vector<QSTOKEN> tokens;
     WHERE at;
 };
 
@@ -99,13 +99,13 @@ std::string At(const WHERE& w) {
 
 // The member call that starts at '(' after "object . member": its arguments, each either one text
 // or something else.
-std::vector<ARG> ReadArgs(QsLexer& lex, const std::string& sFile) {
+std::vector<ARG> ReadArgs(QSLEXER& lex, const std::string& sFile) {
     std::vector<ARG> args;
     int nDepth = 0;
-    std::vector<QsToken> cur;
+    std::vector<QSTOKEN> cur;
     auto Close = [&]() {
         ARG a;
-        if (cur.size() == 1 && cur[0].eKind == QsTok::Text) {
+        if (cur.size() == 1 && cur[0].eKind == QSTOK::Text) {
             a.bText = true;
             a.sText = cur[0].sText;
         }
@@ -116,8 +116,8 @@ std::vector<ARG> ReadArgs(QsLexer& lex, const std::string& sFile) {
         cur.clear();
     };
     for (;;) {
-        QsToken t = lex.Next();
-        if (t.eKind == QsTok::End)
+        QSTOKEN t = lex.Next();
+        if (t.eKind == QSTOK::End)
             return args;
         if (nDepth == 0 && t.Is(")")) {
             if (!cur.empty() || !args.empty())
@@ -153,16 +153,16 @@ const int kEnemyAnis = 20;  // animation slots of an enemy definition
 const int kCommonAnis = 50; // animation slots of the common shot pack
 
 // A value written as a number, a negative number or a constant; false for anything else.
-bool ValueOf(const std::vector<QsToken>& v, const std::map<std::string, long>& consts, long& n) {
-    if (v.size() == 1 && v[0].eKind == QsTok::Number) {
+bool ValueOf(const std::vector<QSTOKEN>& v, const std::map<std::string, long>& consts, long& n) {
+    if (v.size() == 1 && v[0].eKind == QSTOK::Number) {
         n = static_cast<long>(v[0].nValue);
         return true;
     }
-    if (v.size() == 2 && v[0].Is("-") && v[1].eKind == QsTok::Number) {
+    if (v.size() == 2 && v[0].Is("-") && v[1].eKind == QSTOK::Number) {
         n = -static_cast<long>(v[1].nValue);
         return true;
     }
-    if (v.size() == 1 && v[0].eKind == QsTok::Name) {
+    if (v.size() == 1 && v[0].eKind == QSTOK::Name) {
         auto it = consts.find(v[0].sText);
         if (it != consts.end()) {
             n = it->second;
@@ -176,48 +176,48 @@ bool ValueOf(const std::vector<QsToken>& v, const std::map<std::string, long>& c
 // for the constants and enemy names alone (bDeclarations), then for the rest.
 void ScanSource(const std::string& sPath, const std::string& sText, bool bDeclarations, SCAN& scan,
                 CHECKRESULT& result) {
-    QsLexer lex(std::make_shared<const std::string>(sPath), sText);
+    QSLEXER lex(std::make_shared<const std::string>(sPath), sText);
     // The last three tokens, to see "object . member (" and "object . member =".
-    QsToken prev1, prev2, prev3;
-    auto Shift = [&](const QsToken& t) {
+    QSTOKEN prev1, prev2, prev3;
+    auto Shift = [&](const QSTOKEN& t) {
         prev3 = prev2;
         prev2 = prev1;
         prev1 = t;
     };
     auto Until = [&](const char* pszEnd) {
-        std::vector<QsToken> v;
-        for (QsToken t = lex.Next(); t.eKind != QsTok::End && !t.Is(pszEnd); t = lex.Next())
+        std::vector<QSTOKEN> v;
+        for (QSTOKEN t = lex.Next(); t.eKind != QSTOK::End && !t.Is(pszEnd); t = lex.Next())
             v.push_back(t);
         return v;
     };
     try {
         for (;;) {
-            QsToken t = lex.Next();
-            if (t.eKind == QsTok::End)
+            QSTOKEN t = lex.Next();
+            if (t.eKind == QSTOK::End)
                 break;
-            if (t.eKind == QsTok::Name && (t.sText == "항목" || t.sText == "entry")) {
-                QsToken n = lex.EntryName();
-                std::string sName = n.eKind == QsTok::Text ? Cp949ToUtf8(n.sText) : n.sText;
+            if (t.eKind == QSTOK::Name && (t.sText == "항목" || t.sText == "entry")) {
+                QSTOKEN n = lex.EntryName();
+                std::string sName = n.eKind == QSTOK::Text ? Cp949ToUtf8(n.sText) : n.sText;
                 scan.entries.emplace(sName, WHERE{sPath, n.pos.nLine});
                 Shift(n);
                 continue;
             }
-            bool bTop = prev1.eKind == QsTok::End || prev1.Is(";") || prev1.Is("}");
-            if (bTop && t.eKind == QsTok::Name &&
+            bool bTop = prev1.eKind == QSTOK::End || prev1.Is(";") || prev1.Is("}");
+            if (bTop && t.eKind == QSTOK::Name &&
                 (t.sText == "상수" || t.sText == "const" || t.sText == "적" ||
                  t.sText == "Enemy")) {
-                QsToken n = lex.Next();
-                QsToken eq = lex.Next();
-                std::vector<QsToken> v = Until(";");
+                QSTOKEN n = lex.Next();
+                QSTOKEN eq = lex.Next();
+                std::vector<QSTOKEN> v = Until(";");
                 long nValue = 0;
-                if (n.eKind == QsTok::Name && eq.Is("=")) {
+                if (n.eKind == QSTOK::Name && eq.Is("=")) {
                     if (t.sText == "적" || t.sText == "Enemy")
                         scan.enemies.insert(n.sText);
                     else if (ValueOf(v, scan.consts, nValue))
                         scan.consts[n.sText] = nValue;
                 }
-                Shift(QsToken());
-                Shift(QsToken());
+                Shift(QSTOKEN());
+                Shift(QSTOKEN());
                 continue;
             }
             if (bDeclarations) {
@@ -225,12 +225,12 @@ void ScanSource(const std::string& sPath, const std::string& sText, bool bDeclar
                 continue;
             }
             bool bMember =
-                prev1.eKind == QsTok::Name && prev2.Is(".") && prev3.eKind == QsTok::Name;
+                prev1.eKind == QSTOK::Name && prev2.Is(".") && prev3.eKind == QSTOK::Name;
             const std::string sObject = bMember ? prev3.sText : "";
             const std::string sMember = bMember ? prev1.sText : "";
             bool bEnemy = bMember && scan.enemies.count(sObject);
             if (t.Is("=") && bEnemy) {
-                std::vector<QsToken> v = Until(";");
+                std::vector<QSTOKEN> v = Until(";");
                 long n = 0;
                 for (const auto& p : kaEnemyAnis)
                     if ((sMember == p.pszName || sMember == p.pszAlias) && !v.empty() &&
@@ -243,7 +243,7 @@ void ScanSource(const std::string& sPath, const std::string& sText, bool bDeclar
                                              p.bNoneOk,
                                              sObject + "." + sMember,
                                              {sPath, v[0].pos.nLine}});
-                Shift(QsToken());
+                Shift(QSTOKEN());
                 continue;
             }
             if (t.Is("(") && bMember) {
@@ -281,14 +281,14 @@ void ScanSource(const std::string& sPath, const std::string& sText, bool bDeclar
                         scan.files.push_back({a.sText, a.at});
                     }
                 }
-                Shift(QsToken());
-                Shift(QsToken());
-                Shift(QsToken());
+                Shift(QSTOKEN());
+                Shift(QSTOKEN());
+                Shift(QSTOKEN());
                 continue;
             }
             Shift(t);
         }
-    } catch (const QsError& e) {
+    } catch (const QSERROR& e) {
         if (!bDeclarations) {
             result.messages.push_back(FormatQsError(e));
             result.nErrors += 1;

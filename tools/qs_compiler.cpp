@@ -30,79 +30,79 @@ constexpr int kMaxIncludeDepth = 200;
 
 // ---- Syntax tree -------------------------------------------------------------------------
 
-struct Expr {
-    enum Kind { NUM, TEXT, NAME, NEG, BIN } eKind = NUM;
+struct EXPR {
+    enum KIND { NUM, TEXT, NAME, NEG, BIN } eKind = NUM;
     long long n = 0;
     std::string s; // TEXT: code-page-949 bytes; NAME: UTF-8
     char cOp = 0;
-    std::unique_ptr<Expr> pA, pB;
-    QsPos pos;
+    std::unique_ptr<EXPR> pA, pB;
+    QSPOS pos;
     int nDepth = 1; // levels of the tree from here down
 };
-using ExprPtr = std::unique_ptr<Expr>;
+using EXPRPTR = std::unique_ptr<EXPR>;
 
-struct RawArg {
+struct RAWARG {
     int nType = ARG_CHAR;
-    ExprPtr pValue;
+    EXPRPTR pValue;
 };
 
-struct Stmt {
-    enum Kind { MEMBER, WORD, RAW } eKind = MEMBER;
-    QsPos pos;
+struct STMT {
+    enum KIND { MEMBER, WORD, RAW } eKind = MEMBER;
+    QSPOS pos;
     std::string sTarget; // MEMBER: an object or class name
-    ExprPtr pIndex;      // MEMBER: Class[index]
+    EXPRPTR pIndex;      // MEMBER: Class[index]
     std::string sMember;
-    QsPos memberPos;
+    QSPOS memberPos;
     bool bAssign = false;
-    std::vector<ExprPtr> args;
-    ExprPtr apField[4];      // WORD: kind, class, object, member
-    std::vector<RawArg> raw; // WORD: the arguments behind it; RAW: one argument
+    std::vector<EXPRPTR> args;
+    EXPRPTR apField[4];      // WORD: kind, class, object, member
+    std::vector<RAWARG> raw; // WORD: the arguments behind it; RAW: one argument
 };
 
-struct EntryDecl {
+struct ENTRYDECL {
     std::string sName; // code page 949
     std::string sShown;
-    QsPos pos;
-    std::vector<Stmt> body;
+    QSPOS pos;
+    std::vector<STMT> body;
 };
 
-struct ObjectDecl {
+struct OBJECTDECL {
     std::string sName; // UTF-8
     std::string sCp949;
     const CLASSSPEC* pClass = nullptr;
-    ExprPtr pNumber;
+    EXPRPTR pNumber;
     int nNumber = -1;
-    QsPos pos;
+    QSPOS pos;
 };
 
-struct Value {
+struct VALUE {
     bool bText = false;
     long long n = 0;
     std::string s;
 };
 
-struct ConstDecl {
+struct CONSTDECL {
     std::string sName;
-    ExprPtr pValue;
-    QsPos pos;
+    EXPRPTR pValue;
+    QSPOS pos;
     int nState = 0; // 0 not evaluated, 1 being evaluated, 2 done, 3 failed
-    Value v;
+    VALUE v;
 };
 
 const char* const kapszReserved[] = {"entry", "항목", "include", "포함", "const", "상수",
                                      "word",  "char", "short",   "long", "string"};
 
-bool IsWord(const QsToken& t, const char* pszA, const char* pszB = nullptr) {
-    return t.eKind == QsTok::Name && (t.sText == pszA || (pszB && t.sText == pszB));
+bool IsWord(const QSTOKEN& t, const char* pszA, const char* pszB = nullptr) {
+    return t.eKind == QSTOK::Name && (t.sText == pszA || (pszB && t.sText == pszB));
 }
 
-std::string Where(const QsPos& p) {
+std::string Where(const QSPOS& p) {
     return (p.pFile ? *p.pFile : std::string("<source>")) + ":" + std::to_string(p.nLine) + ":" +
            std::to_string(p.nCol);
 }
 
-[[noreturn]] void Fail(const QsPos& pos, const std::string& sMessage) {
-    throw QsError{pos, sMessage};
+[[noreturn]] void Fail(const QSPOS& pos, const std::string& sMessage) {
+    throw QSERROR{pos, sMessage};
 }
 
 std::string DirOf(const std::string& sPath) {
@@ -138,34 +138,34 @@ std::string Canonical(const std::string& sPath) {
 
 // ---- Parser ------------------------------------------------------------------------------
 
-struct Program {
-    std::deque<ConstDecl> consts;
-    std::deque<ObjectDecl> objects;
+struct PROGRAM {
+    std::deque<CONSTDECL> consts;
+    std::deque<OBJECTDECL> objects;
     std::vector<std::pair<bool, size_t>> declared; // (object?, index), in source order
-    std::deque<EntryDecl> entries;
+    std::deque<ENTRYDECL> entries;
     std::set<std::string> included;
     std::vector<std::shared_ptr<const std::string>> files; // in the order they were read
-    std::vector<QsError> errors;
+    std::vector<QSERROR> errors;
     int nIncludeDepth = 1; // files being read, one inside the other
 
-    void Error(const QsError& e) {
+    void Error(const QSERROR& e) {
         if (static_cast<int>(errors.size()) < kMaxErrors)
             errors.push_back(e);
     }
 };
 
-class Parser {
+class PARSER {
   public:
-    Parser(Program& prog, const std::string& sPath, const std::string& sText)
+    PARSER(PROGRAM& prog, const std::string& sPath, const std::string& sText)
         : prog(prog), sPath(sPath), lex(Register(prog, sPath), sText) {}
 
     void File() {
         for (;;) {
             try {
-                if (lex.Peek().eKind == QsTok::End)
+                if (lex.Peek().eKind == QSTOK::End)
                     return;
                 TopLevel();
-            } catch (const QsError& e) {
+            } catch (const QSERROR& e) {
                 prog.Error(e);
                 if (!Recover(false))
                     return;
@@ -174,7 +174,7 @@ class Parser {
     }
 
   private:
-    static std::shared_ptr<const std::string> Register(Program& prog, const std::string& sPath) {
+    static std::shared_ptr<const std::string> Register(PROGRAM& prog, const std::string& sPath) {
         prog.files.push_back(std::make_shared<const std::string>(sPath));
         return prog.files.back();
     }
@@ -185,8 +185,8 @@ class Parser {
     bool Recover(bool bInEntry) {
         for (;;) {
             try {
-                const QsToken& t = lex.Peek();
-                if (t.eKind == QsTok::End)
+                const QSTOKEN& t = lex.Peek();
+                if (t.eKind == QSTOK::End)
                     return false;
                 if (t.Is(";")) {
                     lex.Next();
@@ -198,43 +198,43 @@ class Parser {
                     return true;
                 }
                 lex.Next();
-            } catch (const QsError& e) {
+            } catch (const QSERROR& e) {
                 prog.Error(e);
             }
         }
     }
 
     // Tokens that do not match are left in place, so recovery sees a '}' that ends an entry.
-    QsToken Expect(const char* pszPunct) {
-        const QsToken& t = lex.Peek();
+    QSTOKEN Expect(const char* pszPunct) {
+        const QSTOKEN& t = lex.Peek();
         if (!t.Is(pszPunct))
             Fail(t.pos, std::string("expected '") + pszPunct + "'" + Found(t));
         return lex.Next();
     }
 
-    static std::string Found(const QsToken& t) {
+    static std::string Found(const QSTOKEN& t) {
         switch (t.eKind) {
-        case QsTok::End:
+        case QSTOK::End:
             return " at the end of the file";
-        case QsTok::Name:
+        case QSTOK::Name:
             return ", found '" + t.sText + "'";
-        case QsTok::Number:
+        case QSTOK::Number:
             return ", found the number " + t.sText;
-        case QsTok::Text:
+        case QSTOK::Text:
             return ", found a text";
         default:
             return ", found '" + t.sText + "'";
         }
     }
 
-    QsToken ExpectName(const char* pszWhat) {
-        const QsToken& t = lex.Peek();
-        if (t.eKind != QsTok::Name)
+    QSTOKEN ExpectName(const char* pszWhat) {
+        const QSTOKEN& t = lex.Peek();
+        if (t.eKind != QSTOK::Name)
             Fail(t.pos, std::string("expected ") + pszWhat + Found(t));
         return lex.Next();
     }
 
-    void CheckNewName(const QsToken& t) {
+    void CheckNewName(const QSTOKEN& t) {
         if (IsQsReserved(t.sText))
             Fail(t.pos, "'" + t.sText + "' is a reserved word");
         if (FindScriptClassByName(t.sText.c_str()))
@@ -242,18 +242,18 @@ class Parser {
     }
 
     void TopLevel() {
-        QsToken t = lex.Next();
+        QSTOKEN t = lex.Next();
         if (IsWord(t, "include", "포함")) {
-            QsToken f = lex.Next();
-            if (f.eKind != QsTok::Text)
+            QSTOKEN f = lex.Next();
+            if (f.eKind != QSTOK::Text)
                 Fail(f.pos, "expected the file name as a text" + Found(f));
             Expect(";");
             Include(f);
         } else if (IsWord(t, "const", "상수")) {
-            QsToken n = ExpectName("a constant name");
+            QSTOKEN n = ExpectName("a constant name");
             CheckNewName(n);
             Expect("=");
-            ConstDecl c;
+            CONSTDECL c;
             c.sName = n.sText;
             c.pos = n.pos;
             c.pValue = Expression();
@@ -263,16 +263,16 @@ class Parser {
         } else if (IsWord(t, "entry", "항목")) {
             Entry();
         } else if (const CLASSSPEC* pClass =
-                       t.eKind == QsTok::Name ? FindScriptClassByName(t.sText.c_str()) : nullptr) {
+                       t.eKind == QSTOK::Name ? FindScriptClassByName(t.sText.c_str()) : nullptr) {
             if (lex.Peek().Is(".") || lex.Peek().Is("["))
                 Fail(t.pos, "statements stand inside an entry");
-            QsToken n = ExpectName("an object name");
+            QSTOKEN n = ExpectName("an object name");
             CheckNewName(n);
             if (pClass->nObjects == 1)
                 Fail(t.pos,
                      "class '" + t.sText + "' has a single object, named by the class itself");
             Expect("=");
-            ObjectDecl o;
+            OBJECTDECL o;
             o.sName = n.sText;
             o.pClass = pClass;
             o.pos = n.pos;
@@ -287,7 +287,7 @@ class Parser {
         }
     }
 
-    void Include(const QsToken& f) {
+    void Include(const QSTOKEN& f) {
         std::string sName;
         // File names are written in UTF-8 like the rest of the source; the token holds them in
         // code page 949, so they are turned back for the file system.
@@ -305,15 +305,15 @@ class Parser {
             Fail(f.pos, "includes nested too deeply (more than " +
                             std::to_string(kMaxIncludeDepth) + " files)");
         ++prog.nIncludeDepth;
-        Parser(prog, sFull, sText).File();
+        PARSER(prog, sFull, sText).File();
         --prog.nIncludeDepth;
     }
 
     void Entry() {
-        QsToken n = lex.EntryName();
-        EntryDecl e;
+        QSTOKEN n = lex.EntryName();
+        ENTRYDECL e;
         e.pos = n.pos;
-        if (n.eKind == QsTok::Text) {
+        if (n.eKind == QSTOK::Text) {
             e.sName = n.sText;
             DecodeCp949Exact(n.sText, e.sShown);
         } else {
@@ -331,20 +331,20 @@ class Parser {
         Expect("{");
         for (;;) {
             try {
-                const QsToken& t = lex.Peek();
+                const QSTOKEN& t = lex.Peek();
                 if (t.Is("}")) {
                     lex.Next();
                     break;
                 }
-                if (t.eKind == QsTok::End) {
-                    prog.Error(QsError{e.pos, "entry '" + e.sShown + "' is not closed with '}'"});
+                if (t.eKind == QSTOK::End) {
+                    prog.Error(QSERROR{e.pos, "entry '" + e.sShown + "' is not closed with '}'"});
                     break;
                 }
                 e.body.push_back(Statement());
-            } catch (const QsError& err) {
+            } catch (const QSERROR& err) {
                 prog.Error(err);
                 if (!Recover(true)) {
-                    prog.Error(QsError{e.pos, "entry '" + e.sShown + "' is not closed with '}'"});
+                    prog.Error(QSERROR{e.pos, "entry '" + e.sShown + "' is not closed with '}'"});
                     break;
                 }
             }
@@ -352,7 +352,7 @@ class Parser {
         prog.entries.push_back(std::move(e));
     }
 
-    static int RawType(const QsToken& t) {
+    static int RawType(const QSTOKEN& t) {
         if (IsWord(t, "char"))
             return ARG_CHAR;
         if (IsWord(t, "short"))
@@ -364,20 +364,20 @@ class Parser {
         return -1;
     }
 
-    RawArg Raw() {
-        QsToken t = lex.Next();
-        RawArg r;
+    RAWARG Raw() {
+        QSTOKEN t = lex.Next();
+        RAWARG r;
         r.nType = RawType(t);
         r.pValue = Expression();
         return r;
     }
 
-    Stmt Statement() {
-        Stmt s;
-        QsToken t = lex.Next();
+    STMT Statement() {
+        STMT s;
+        QSTOKEN t = lex.Next();
         s.pos = t.pos;
         if (IsWord(t, "word")) {
-            s.eKind = Stmt::WORD;
+            s.eKind = STMT::WORD;
             Expect("(");
             for (int i = 0; i < 4; ++i) {
                 if (i)
@@ -399,17 +399,17 @@ class Parser {
             return s;
         }
         if (RawType(t) >= 0) {
-            s.eKind = Stmt::RAW;
-            RawArg r;
+            s.eKind = STMT::RAW;
+            RAWARG r;
             r.nType = RawType(t);
             r.pValue = Expression();
             s.raw.push_back(std::move(r));
             Expect(";");
             return s;
         }
-        if (t.eKind != QsTok::Name)
+        if (t.eKind != QSTOK::Name)
             Fail(t.pos, "expected a statement" + Found(t));
-        s.eKind = Stmt::MEMBER;
+        s.eKind = STMT::MEMBER;
         s.sTarget = t.sText;
         if (lex.Peek().Is("[")) {
             lex.Next();
@@ -417,12 +417,12 @@ class Parser {
             Expect("]");
         }
         Expect(".");
-        QsToken m = ExpectName("a member name");
+        QSTOKEN m = ExpectName("a member name");
         s.sMember = m.sText;
         s.memberPos = m.pos;
         if (!lex.Peek().Is("=") && !lex.Peek().Is("("))
             Fail(lex.Peek().pos, "expected '=' or '(' after the member" + Found(lex.Peek()));
-        QsToken op = lex.Next();
+        QSTOKEN op = lex.Next();
         if (op.Is("=")) {
             s.bAssign = true;
             s.args.push_back(Expression());
@@ -441,17 +441,17 @@ class Parser {
     }
 
     // Counts one level of the parser's recursion for as long as it lives.
-    class Level {
+    class LEVEL {
       public:
-        Level(Parser& parser, const QsPos& pos) : n(parser.nNesting) {
+        LEVEL(PARSER& parser, const QSPOS& pos) : n(parser.nNesting) {
             if (++n > kMaxNesting) {
                 --n;
                 Fail(pos, TooDeep());
             }
         }
-        ~Level() { --n; }
-        Level(const Level&) = delete;
-        Level& operator=(const Level&) = delete;
+        ~LEVEL() { --n; }
+        LEVEL(const LEVEL&) = delete;
+        LEVEL& operator=(const LEVEL&) = delete;
 
       private:
         int& n;
@@ -462,28 +462,28 @@ class Parser {
                " levels)";
     }
 
-    ExprPtr Expression() {
-        Level level(*this, lex.Peek().pos);
-        ExprPtr a = Term();
+    EXPRPTR Expression() {
+        LEVEL level(*this, lex.Peek().pos);
+        EXPRPTR a = Term();
         while (lex.Peek().Is("+") || lex.Peek().Is("-")) {
-            QsToken op = lex.Next();
+            QSTOKEN op = lex.Next();
             a = Binary(op, std::move(a), Term());
         }
         return a;
     }
 
-    ExprPtr Term() {
-        ExprPtr a = Unary();
+    EXPRPTR Term() {
+        EXPRPTR a = Unary();
         while (lex.Peek().Is("*") || lex.Peek().Is("/") || lex.Peek().Is("%")) {
-            QsToken op = lex.Next();
+            QSTOKEN op = lex.Next();
             a = Binary(op, std::move(a), Unary());
         }
         return a;
     }
 
-    static ExprPtr Binary(const QsToken& op, ExprPtr a, ExprPtr b) {
-        auto e = std::make_unique<Expr>();
-        e->eKind = Expr::BIN;
+    static EXPRPTR Binary(const QSTOKEN& op, EXPRPTR a, EXPRPTR b) {
+        auto e = std::make_unique<EXPR>();
+        e->eKind = EXPR::BIN;
         e->cOp = op.sText[0];
         e->pos = op.pos;
         e->nDepth = 1 + std::max(a->nDepth, b->nDepth);
@@ -494,15 +494,15 @@ class Parser {
         return e;
     }
 
-    ExprPtr Unary() {
+    EXPRPTR Unary() {
         if (lex.Peek().Is("-") || lex.Peek().Is("+")) {
-            Level level(*this, lex.Peek().pos);
-            QsToken op = lex.Next();
-            ExprPtr a = Unary();
+            LEVEL level(*this, lex.Peek().pos);
+            QSTOKEN op = lex.Next();
+            EXPRPTR a = Unary();
             if (op.Is("+"))
                 return a;
-            auto e = std::make_unique<Expr>();
-            e->eKind = Expr::NEG;
+            auto e = std::make_unique<EXPR>();
+            e->eKind = EXPR::NEG;
             e->pos = op.pos;
             e->nDepth = 1 + a->nDepth;
             e->pA = std::move(a);
@@ -511,25 +511,25 @@ class Parser {
         return Primary();
     }
 
-    ExprPtr Primary() {
-        const QsToken& p = lex.Peek();
-        if (p.eKind == QsTok::End || p.Is(";") || p.Is("}") || p.Is(")") || p.Is(","))
+    EXPRPTR Primary() {
+        const QSTOKEN& p = lex.Peek();
+        if (p.eKind == QSTOK::End || p.Is(";") || p.Is("}") || p.Is(")") || p.Is(","))
             Fail(p.pos, "expected a value" + Found(p));
-        QsToken t = lex.Next();
-        auto e = std::make_unique<Expr>();
+        QSTOKEN t = lex.Next();
+        auto e = std::make_unique<EXPR>();
         e->pos = t.pos;
-        if (t.eKind == QsTok::Number) {
-            e->eKind = Expr::NUM;
+        if (t.eKind == QSTOK::Number) {
+            e->eKind = EXPR::NUM;
             e->n = t.nValue;
-        } else if (t.eKind == QsTok::Text) {
-            e->eKind = Expr::TEXT;
+        } else if (t.eKind == QSTOK::Text) {
+            e->eKind = EXPR::TEXT;
             e->s = t.sText;
-            while (lex.Peek().eKind == QsTok::Text)
+            while (lex.Peek().eKind == QSTOK::Text)
                 e->s += lex.Next().sText;
-        } else if (t.eKind == QsTok::Name) {
+        } else if (t.eKind == QSTOK::Name) {
             if (IsQsReserved(t.sText))
                 Fail(t.pos, "'" + t.sText + "' is a reserved word");
-            e->eKind = Expr::NAME;
+            e->eKind = EXPR::NAME;
             e->s = t.sText;
         } else if (t.Is("(")) {
             e = Expression();
@@ -540,17 +540,17 @@ class Parser {
         return e;
     }
 
-    Program& prog;
+    PROGRAM& prog;
     std::string sPath;
-    QsLexer lex;
+    QSLEXER lex;
     int nNesting = 0;
 };
 
 // ---- Checking and code generation --------------------------------------------------------
 
-class Compiler {
+class COMPILER {
   public:
-    explicit Compiler(Program& prog) : prog(prog) {}
+    explicit COMPILER(PROGRAM& prog) : prog(prog) {}
 
     bool Run(QSOUTPUT& out);
 
@@ -558,38 +558,38 @@ class Compiler {
     void Guard(const std::function<void()>& fn) {
         try {
             fn();
-        } catch (const QsError& e) {
+        } catch (const QSERROR& e) {
             prog.Error(e);
         }
     }
 
-    Value Eval(const Expr& e, bool bClassNames = false);
-    Value EvalHere(const Expr& e, bool bClassNames);
-    long long EvalNumber(const Expr& e, const std::string& sWhat, bool bClassNames = false);
-    Value ConstValue(ConstDecl& c);
+    VALUE Eval(const EXPR& e, bool bClassNames = false);
+    VALUE EvalHere(const EXPR& e, bool bClassNames);
+    long long EvalNumber(const EXPR& e, const std::string& sWhat, bool bClassNames = false);
+    VALUE ConstValue(CONSTDECL& c);
     void Names();
     void Keywords();
-    void Emit(const EntryDecl& e, ScriptImage& img);
-    void Member(const Stmt& s, ScriptImage& img);
-    void Word(const Stmt& s, ScriptImage& img);
-    void RawValue(const RawArg& r, ScriptImage& img);
-    int CharacterIndex(const Expr& e, const std::string& sMember, std::string& sName);
+    void Emit(const ENTRYDECL& e, SCRIPTIMAGE& img);
+    void Member(const STMT& s, SCRIPTIMAGE& img);
+    void Word(const STMT& s, SCRIPTIMAGE& img);
+    void RawValue(const RAWARG& r, SCRIPTIMAGE& img);
+    int CharacterIndex(const EXPR& e, const std::string& sMember, std::string& sName);
 
-    Program& prog;
-    std::map<std::string, ConstDecl*> consts;
-    std::map<std::string, ObjectDecl*> objects;
+    PROGRAM& prog;
+    std::map<std::string, CONSTDECL*> consts;
+    std::map<std::string, OBJECTDECL*> objects;
     std::vector<KWIRECORD> records;
     std::map<std::string, int> index; // code-page-949 name -> index in the sorted table
     int nValueDepth = 0;              // Eval calls under way, one inside the other
 };
 
-Value Compiler::ConstValue(ConstDecl& c) {
+VALUE COMPILER::ConstValue(CONSTDECL& c) {
     if (c.nState == 2)
         return c.v;
     if (c.nState == 1)
         Fail(c.pos, "constant '" + c.sName + "' is defined through itself");
     if (c.nState == 3)
-        throw QsError{c.pos, ""}; // already reported where it was defined
+        throw QSERROR{c.pos, ""}; // already reported where it was defined
     c.nState = 1;
     try {
         c.v = Eval(*c.pValue);
@@ -601,13 +601,13 @@ Value Compiler::ConstValue(ConstDecl& c) {
     return c.v;
 }
 
-Value Compiler::Eval(const Expr& e, bool bClassNames) {
+VALUE COMPILER::Eval(const EXPR& e, bool bClassNames) {
     if (nValueDepth >= kMaxValueDepth)
         Fail(e.pos, "value nested too deeply through constants (more than " +
                         std::to_string(kMaxValueDepth) + " levels)");
     ++nValueDepth;
     try {
-        Value v = EvalHere(e, bClassNames);
+        VALUE v = EvalHere(e, bClassNames);
         --nValueDepth;
         return v;
     } catch (...) {
@@ -616,17 +616,17 @@ Value Compiler::Eval(const Expr& e, bool bClassNames) {
     }
 }
 
-Value Compiler::EvalHere(const Expr& e, bool bClassNames) {
-    Value v;
+VALUE COMPILER::EvalHere(const EXPR& e, bool bClassNames) {
+    VALUE v;
     switch (e.eKind) {
-    case Expr::NUM:
+    case EXPR::NUM:
         v.n = e.n;
         return v;
-    case Expr::TEXT:
+    case EXPR::TEXT:
         v.bText = true;
         v.s = e.s;
         return v;
-    case Expr::NAME: {
+    case EXPR::NAME: {
         auto c = consts.find(e.s);
         if (c != consts.end())
             return ConstValue(*c->second);
@@ -639,15 +639,15 @@ Value Compiler::EvalHere(const Expr& e, bool bClassNames) {
             Fail(e.pos, "'" + e.s + "' is an object, not a value");
         Fail(e.pos, "undefined name '" + e.s + "'");
     }
-    case Expr::NEG: {
-        Value a = Eval(*e.pA);
+    case EXPR::NEG: {
+        VALUE a = Eval(*e.pA);
         if (a.bText)
             Fail(e.pos, "'-' needs a number");
         v.n = -a.n;
         return v;
     }
-    case Expr::BIN: {
-        Value a = Eval(*e.pA), b = Eval(*e.pB);
+    case EXPR::BIN: {
+        VALUE a = Eval(*e.pA), b = Eval(*e.pB);
         if (a.bText || b.bText) {
             if (e.cOp == '+' && a.bText && b.bText) {
                 v.bText = true;
@@ -681,23 +681,23 @@ Value Compiler::EvalHere(const Expr& e, bool bClassNames) {
     return v;
 }
 
-long long Compiler::EvalNumber(const Expr& e, const std::string& sWhat, bool bClassNames) {
-    Value v = Eval(e, bClassNames);
+long long COMPILER::EvalNumber(const EXPR& e, const std::string& sWhat, bool bClassNames) {
+    VALUE v = Eval(e, bClassNames);
     if (v.bText)
         Fail(e.pos, sWhat + " must be a number, not a text");
     return v.n;
 }
 
-void CheckRange(const QsPos& pos, long long n, long long nMin, long long nMax,
+void CheckRange(const QSPOS& pos, long long n, long long nMin, long long nMax,
                 const std::string& sWhat) {
     if (n < nMin || n > nMax)
         Fail(pos, "value " + std::to_string(n) + " out of range for " + sWhat + " (" +
                       std::to_string(nMin) + " to " + std::to_string(nMax) + ")");
 }
 
-void Compiler::Names() {
-    std::map<std::string, QsPos> seen;
-    auto declare = [&](const std::string& sName, const QsPos& pos, const char* pszWhat) {
+void COMPILER::Names() {
+    std::map<std::string, QSPOS> seen;
+    auto declare = [&](const std::string& sName, const QSPOS& pos, const char* pszWhat) {
         auto it = seen.find(sName);
         if (it != seen.end())
             Fail(pos, std::string("duplicate ") + pszWhat + " '" + sName + "' (first defined at " +
@@ -707,11 +707,11 @@ void Compiler::Names() {
     for (const auto& d : prog.declared)
         Guard([&] {
             if (d.first) {
-                ObjectDecl& o = prog.objects[d.second];
+                OBJECTDECL& o = prog.objects[d.second];
                 declare(o.sName, o.pos, "name");
                 objects[o.sName] = &o;
             } else {
-                ConstDecl& c = prog.consts[d.second];
+                CONSTDECL& c = prog.consts[d.second];
                 declare(c.sName, c.pos, "name");
                 consts[c.sName] = &c;
             }
@@ -727,17 +727,17 @@ void Compiler::Names() {
         });
 }
 
-void Compiler::Keywords() {
-    std::map<std::string, std::pair<QsPos, bool>> seen; // name -> where, whether an entry
+void COMPILER::Keywords() {
+    std::map<std::string, std::pair<QSPOS, bool>> seen; // name -> where, whether an entry
     for (const auto& c : gaScriptClass) {
         KWIRECORD r;
         r.sName = c.pszCp949;
         r.nClass = static_cast<short>(c.nId);
         r.bTag = KWI_TAG_CLASS;
         records.push_back(r);
-        seen.emplace(r.sName, std::make_pair(QsPos(), false));
+        seen.emplace(r.sName, std::make_pair(QSPOS(), false));
     }
-    auto add = [&](const KWIRECORD& r, const std::string& sShown, const QsPos& pos, bool bEntry) {
+    auto add = [&](const KWIRECORD& r, const std::string& sShown, const QSPOS& pos, bool bEntry) {
         auto it = seen.find(r.sName);
         if (it != seen.end()) {
             if (it->second.first.nLine == 0)
@@ -773,10 +773,10 @@ void Compiler::Keywords() {
         index[records[i].sName] = static_cast<int>(i);
 }
 
-int Compiler::CharacterIndex(const Expr& e, const std::string& sMember, std::string& sName) {
+int COMPILER::CharacterIndex(const EXPR& e, const std::string& sMember, std::string& sName) {
     sName.clear();
     std::string sShown;
-    if (e.eKind == Expr::NAME) {
+    if (e.eKind == EXPR::NAME) {
         auto o = objects.find(e.s);
         if (o != objects.end()) {
             if (o->second->pClass->nId != SCRIPT_CLASS_CHARACTER)
@@ -786,7 +786,7 @@ int Compiler::CharacterIndex(const Expr& e, const std::string& sMember, std::str
         }
     }
     if (sName.empty()) {
-        Value v = Eval(e);
+        VALUE v = Eval(e);
         if (!v.bText)
             Fail(e.pos, "the character of '" + sMember + "' must be a character's name");
         sName = v.s;
@@ -809,7 +809,7 @@ int Compiler::CharacterIndex(const Expr& e, const std::string& sMember, std::str
     return n;
 }
 
-void Compiler::Member(const Stmt& s, ScriptImage& img) {
+void COMPILER::Member(const STMT& s, SCRIPTIMAGE& img) {
     const CLASSSPEC* pClass = nullptr;
     int nObject = 0;
     if (s.pIndex) {
@@ -853,10 +853,10 @@ void Compiler::Member(const Stmt& s, ScriptImage& img) {
                               (pMember->nArgs == 1 ? " argument, " : " arguments, ") +
                               std::to_string(s.args.size()) + " given");
 
-    ScriptImage args;
+    SCRIPTIMAGE args;
     for (int i = 0; i < pMember->nArgs; ++i) {
         const ARGSPEC& a = pMember->aArg[i];
-        const Expr& e = *s.args[i];
+        const EXPR& e = *s.args[i];
         std::string sWhat = s.bAssign ? "'" + sName + "'"
                                       : "argument " + std::to_string(i + 1) + " (" + a.pszName +
                                             ") of '" + sName + "'";
@@ -867,7 +867,7 @@ void Compiler::Member(const Stmt& s, ScriptImage& img) {
             args.String(sText);
             continue;
         }
-        Value v = Eval(e);
+        VALUE v = Eval(e);
         if (a.bType == ARG_STRING) {
             if (!v.bText)
                 Fail(e.pos, sWhat + " must be a text, not a number");
@@ -892,9 +892,9 @@ void Compiler::Member(const Stmt& s, ScriptImage& img) {
     img.Bytes(args.Data());
 }
 
-void Compiler::RawValue(const RawArg& r, ScriptImage& img) {
-    const Expr& e = *r.pValue;
-    Value v = Eval(e);
+void COMPILER::RawValue(const RAWARG& r, SCRIPTIMAGE& img) {
+    const EXPR& e = *r.pValue;
+    VALUE v = Eval(e);
     if (r.nType == ARG_STRING) {
         if (!v.bText)
             Fail(e.pos, "string needs a text");
@@ -921,7 +921,7 @@ void Compiler::RawValue(const RawArg& r, ScriptImage& img) {
     }
 }
 
-void Compiler::Word(const Stmt& s, ScriptImage& img) {
+void COMPILER::Word(const STMT& s, SCRIPTIMAGE& img) {
     static const char* const apszField[4] = {"the kind", "the class", "the object", "the member"};
     static const long long anMax[4] = {7, 511, 1023, 1023};
     int an[4];
@@ -930,24 +930,24 @@ void Compiler::Word(const Stmt& s, ScriptImage& img) {
         CheckRange(s.apField[i]->pos, n, 0, anMax[i], apszField[i]);
         an[i] = static_cast<int>(n);
     }
-    ScriptImage args;
+    SCRIPTIMAGE args;
     for (const auto& r : s.raw)
         RawValue(r, args);
     img.Word(an[0], an[1], an[2], an[3]);
     img.Bytes(args.Data());
 }
 
-void Compiler::Emit(const EntryDecl& e, ScriptImage& img) {
+void COMPILER::Emit(const ENTRYDECL& e, SCRIPTIMAGE& img) {
     DWORD nOffset = img.BeginEntry(e.sName);
     auto it = index.find(e.sName);
     if (it != index.end())
         records[it->second].nValue = nOffset;
     for (const auto& s : e.body)
         Guard([&] {
-            ScriptImage one;
-            if (s.eKind == Stmt::MEMBER)
+            SCRIPTIMAGE one;
+            if (s.eKind == STMT::MEMBER)
                 Member(s, one);
-            else if (s.eKind == Stmt::WORD)
+            else if (s.eKind == STMT::WORD)
                 Word(s, one);
             else
                 RawValue(s.raw[0], one);
@@ -956,14 +956,14 @@ void Compiler::Emit(const EntryDecl& e, ScriptImage& img) {
     img.End();
 }
 
-bool Compiler::Run(QSOUTPUT& out) {
+bool COMPILER::Run(QSOUTPUT& out) {
     Names();
     Keywords();
-    ScriptImage img;
+    SCRIPTIMAGE img;
     for (const auto& e : prog.entries)
         Emit(e, img);
     // Errors whose cause was already reported elsewhere carry no message.
-    std::vector<QsError> kept;
+    std::vector<QSERROR> kept;
     for (auto& e : prog.errors)
         if (!e.sMessage.empty())
             kept.push_back(e);
@@ -986,19 +986,19 @@ bool IsQsReserved(const std::string& sName) {
 
 bool CompileQs(const std::vector<QSSOURCE>& sources, QSOUTPUT& out,
                std::vector<std::string>& errors) {
-    Program prog;
+    PROGRAM prog;
     for (const auto& src : sources) {
         if (!prog.included.insert(Canonical(src.sPath)).second)
             continue;
-        Parser(prog, src.sPath, src.sText).File();
+        PARSER(prog, src.sPath, src.sText).File();
     }
     // The checks run on what did parse, so one build reports both kinds of error.
-    bool bOk = Compiler(prog).Run(out);
+    bool bOk = COMPILER(prog).Run(out);
     std::map<const std::string*, size_t> order;
     for (const auto& f : prog.files)
         order.emplace(f.get(), order.size());
     std::stable_sort(prog.errors.begin(), prog.errors.end(),
-                     [&](const QsError& a, const QsError& b) {
+                     [&](const QSERROR& a, const QSERROR& b) {
                          size_t fa = order[a.pos.pFile.get()], fb = order[b.pos.pFile.get()];
                          if (fa != fb)
                              return fa < fb;

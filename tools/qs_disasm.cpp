@@ -74,9 +74,9 @@ bool IsBareEntryName(const std::string& s) {
     return true;
 }
 
-class Disassembler {
+class DISASSEMBLER {
   public:
-    Disassembler(const std::string& sDir) : sDir(sDir) {}
+    DISASSEMBLER(const std::string& sDir) : sDir(sDir) {}
     bool Run(std::string& sSource, std::string& sError);
 
   private:
@@ -97,7 +97,7 @@ class Disassembler {
     std::vector<ENTRYSPAN> entries;
 };
 
-bool Disassembler::Keywords(std::string& sError) {
+bool DISASSEMBLER::Keywords(std::string& sError) {
     std::string sPath = sDir + "/Kipo.KWI";
     if (!kwi.Load(sPath.c_str())) {
         sError = sPath + ": error: cannot read the keyword table (missing, short or inconsistent)";
@@ -164,7 +164,7 @@ bool Disassembler::Keywords(std::string& sError) {
     return true;
 }
 
-std::string Disassembler::Target(const CLASSSPEC* pClass, int nObject) const {
+std::string DISASSEMBLER::Target(const CLASSSPEC* pClass, int nObject) const {
     if (pClass->nObjects == 1)
         return pClass->pszKorean;
     const NAMEDOBJECT* pOnly = nullptr;
@@ -179,7 +179,7 @@ std::string Disassembler::Target(const CLASSSPEC* pClass, int nObject) const {
     return std::string(pClass->pszKorean) + "[" + std::to_string(nObject) + "]";
 }
 
-bool Disassembler::ReadArgs(const MEMBERSPEC* pMember, DWORD& p, DWORD nEnd,
+bool DISASSEMBLER::ReadArgs(const MEMBERSPEC* pMember, DWORD& p, DWORD nEnd,
                             std::vector<ARGVALUE>& out) {
     out.clear();
     if (!pMember)
@@ -225,7 +225,7 @@ bool Disassembler::ReadArgs(const MEMBERSPEC* pMember, DWORD& p, DWORD nEnd,
     return true;
 }
 
-std::string Disassembler::RawArgs(const std::vector<ARGVALUE>& args) {
+std::string DISASSEMBLER::RawArgs(const std::vector<ARGVALUE>& args) {
     static const char* const apszType[] = {"char", "short", "long", "string"};
     std::string s;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -239,7 +239,7 @@ std::string Disassembler::RawArgs(const std::vector<ARGVALUE>& args) {
 }
 
 // The named form of a word, or empty when only the raw form says exactly this.
-std::string Disassembler::Named(const WORDFIELDS& f, const CLASSSPEC* pClass,
+std::string DISASSEMBLER::Named(const WORDFIELDS& f, const CLASSSPEC* pClass,
                                 const MEMBERSPEC* pMember,
                                 const std::vector<ARGVALUE>& args) const {
     if (!pMember || f.nKind != (pMember->bProperty ? SCRIPT_KIND_PROPERTY : SCRIPT_KIND_METHOD))
@@ -281,7 +281,7 @@ std::string Disassembler::Named(const WORDFIELDS& f, const CLASSSPEC* pClass,
     return s + ");";
 }
 
-bool Disassembler::Entry(const ENTRYSPAN& e, std::string& sOut, std::string& sError) {
+bool DISASSEMBLER::Entry(const ENTRYSPAN& e, std::string& sOut, std::string& sError) {
     std::string sShown;
     bool bText = DecodeCp949Exact(e.sName, sShown);
     std::string sWhere = sDir + "/Kipo.O: error: entry " + QuoteCp949(e.sName);
@@ -343,7 +343,7 @@ bool Disassembler::Entry(const ENTRYSPAN& e, std::string& sOut, std::string& sEr
     return true;
 }
 
-bool Disassembler::Run(std::string& sSource, std::string& sError) {
+bool DISASSEMBLER::Run(std::string& sSource, std::string& sError) {
     if (!Keywords(sError))
         return false;
     std::string sPath = sDir + "/Kipo.O";
@@ -403,7 +403,7 @@ std::string Escape(const char* psz) {
 } // namespace
 
 bool DisassembleQs(const std::string& sDir, std::string& sSource, std::string& sError) {
-    return Disassembler(sDir).Run(sSource, sError);
+    return DISASSEMBLER(sDir).Run(sSource, sError);
 }
 
 std::string ScriptMembersMarkdown() {

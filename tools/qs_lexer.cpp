@@ -4,46 +4,46 @@
 
 #include <cstdio>
 
-std::string FormatQsError(const QsError& e) {
+std::string FormatQsError(const QSERROR& e) {
     std::string s = e.pos.pFile ? *e.pos.pFile : std::string("<source>");
     if (e.pos.nLine > 0)
         s += ":" + std::to_string(e.pos.nLine) + ":" + std::to_string(e.pos.nCol);
     return s + ": error: " + e.sMessage;
 }
 
-QsLexer::QsLexer(std::shared_ptr<const std::string> pFileName, std::string sSource)
+QSLEXER::QSLEXER(std::shared_ptr<const std::string> pFileName, std::string sSource)
     : pFile(std::move(pFileName)), sText(std::move(sSource)) {
     if (sText.compare(0, 3, "\xEF\xBB\xBF") == 0)
         i = 3;
 }
 
-QsPos QsLexer::Here() const {
-    QsPos p;
+QSPOS QSLEXER::Here() const {
+    QSPOS p;
     p.pFile = pFile;
     p.nLine = nLine;
     p.nCol = nCol;
     return p;
 }
 
-void QsLexer::Fail(const QsPos& pos, const std::string& sMessage) const {
-    throw QsError{pos, sMessage};
+void QSLEXER::Fail(const QSPOS& pos, const std::string& sMessage) const {
+    throw QSERROR{pos, sMessage};
 }
 
-std::string QsLexer::CharAt(size_t k) {
+std::string QSLEXER::CharAt(size_t k) {
     if (k >= sText.size())
         return "";
     int n = Utf8CharLength(sText, k);
     if (n == 0) {
         // Past the bad byte first, so that the next token starts behind it.
-        QsPos p = Here();
+        QSPOS p = Here();
         if (k == i)
             Step(1);
-        throw QsError{p, "invalid UTF-8 in the source"};
+        throw QSERROR{p, "invalid UTF-8 in the source"};
     }
     return sText.substr(k, n);
 }
 
-void QsLexer::Step(size_t nBytes) {
+void QSLEXER::Step(size_t nBytes) {
     for (size_t k = 0; k < nBytes; ++k)
         if (sText[i + k] == '\n') {
             ++nLine;
@@ -53,7 +53,7 @@ void QsLexer::Step(size_t nBytes) {
     ++nCol;
 }
 
-void QsLexer::SkipSpace() {
+void QSLEXER::SkipSpace() {
     for (;;) {
         if (i >= sText.size())
             return;
@@ -64,7 +64,7 @@ void QsLexer::SkipSpace() {
             while (i < sText.size() && sText[i] != '\n')
                 Step(CharAt(i).size());
         } else if (c == '/' && i + 1 < sText.size() && sText[i + 1] == '*') {
-            QsPos start = Here();
+            QSPOS start = Here();
             Step(1);
             Step(1);
             for (;;) {
@@ -83,7 +83,7 @@ void QsLexer::SkipSpace() {
     }
 }
 
-const QsToken& QsLexer::Peek() {
+const QSTOKEN& QSLEXER::Peek() {
     if (!bPeeked) {
         peeked = Lex();
         bPeeked = true;
@@ -91,7 +91,7 @@ const QsToken& QsLexer::Peek() {
     return peeked;
 }
 
-QsToken QsLexer::Next() {
+QSTOKEN QSLEXER::Next() {
     if (bPeeked) {
         bPeeked = false;
         return std::move(peeked);
@@ -99,9 +99,9 @@ QsToken QsLexer::Next() {
     return Lex();
 }
 
-QsToken QsLexer::Lex() {
+QSTOKEN QSLEXER::Lex() {
     SkipSpace();
-    QsToken t;
+    QSTOKEN t;
     t.pos = Here();
     if (i >= sText.size())
         return t;
@@ -110,7 +110,7 @@ QsToken QsLexer::Lex() {
     if (c == '"')
         return LexText();
     if (c >= '0' && c <= '9') {
-        t.eKind = QsTok::Number;
+        t.eKind = QSTOK::Number;
         int nBase = 10;
         if (c == '0' && i + 1 < sText.size() && (sText[i + 1] == 'x' || sText[i + 1] == 'X')) {
             nBase = 16;
@@ -144,7 +144,7 @@ QsToken QsLexer::Lex() {
         return t;
     }
     if (IsNameStart(sChar)) {
-        t.eKind = QsTok::Name;
+        t.eKind = QSTOK::Name;
         while (i < sText.size()) {
             std::string s = CharAt(i);
             if (!IsNameChar(s))
@@ -157,7 +157,7 @@ QsToken QsLexer::Lex() {
     static const char kPunct[] = "{}()[].,;=+-*/%";
     for (const char* p = kPunct; *p; ++p)
         if (c == static_cast<unsigned char>(*p)) {
-            t.eKind = QsTok::Punct;
+            t.eKind = QSTOK::Punct;
             t.sText = sChar;
             Step(1);
             return t;
@@ -168,22 +168,22 @@ QsToken QsLexer::Lex() {
 
 // A bad character inside a text is reported once the whole text has been read, so that lexing
 // goes on behind it.
-QsToken QsLexer::LexText() {
-    QsToken t;
-    t.eKind = QsTok::Text;
+QSTOKEN QSLEXER::LexText() {
+    QSTOKEN t;
+    t.eKind = QSTOK::Text;
     t.pos = Here();
     Step(1);
     bool bBad = false;
-    QsError first;
-    auto Fail = [&](const QsPos& pos, const std::string& sMessage) {
+    QSERROR first;
+    auto Fail = [&](const QSPOS& pos, const std::string& sMessage) {
         if (!bBad)
-            first = QsError{pos, sMessage};
+            first = QSERROR{pos, sMessage};
         bBad = true;
     };
     for (;;) {
         if (i >= sText.size() || sText[i] == '\n')
-            throw QsError{t.pos, "text not closed on its line"};
-        QsPos pos = Here();
+            throw QSERROR{t.pos, "text not closed on its line"};
+        QSPOS pos = Here();
         int nLen = Utf8CharLength(sText, i);
         if (nLen == 0) {
             Fail(pos, "invalid UTF-8 in the source");
@@ -199,7 +199,7 @@ QsToken QsLexer::LexText() {
         }
         if (sChar == "\\") {
             if (i + 1 >= sText.size())
-                throw QsError{t.pos, "text not closed on its line"};
+                throw QSERROR{t.pos, "text not closed on its line"};
             char e = sText[i + 1];
             if (e == '"' || e == '\\') {
                 t.sText += e;
@@ -250,15 +250,15 @@ QsToken QsLexer::LexText() {
     }
 }
 
-QsToken QsLexer::EntryName() {
+QSTOKEN QSLEXER::EntryName() {
     if (bPeeked)
         return Next();
     SkipSpace();
-    QsToken t;
+    QSTOKEN t;
     t.pos = Here();
     if (i < sText.size() && sText[i] == '"')
         return LexText();
-    t.eKind = QsTok::Name;
+    t.eKind = QSTOK::Name;
     while (i < sText.size()) {
         std::string s = CharAt(i);
         if (!IsNameChar(s) && s != ".")

@@ -1,31 +1,31 @@
 #include "tools/qs_object.h"
 
-DWORD ScriptImage::BeginEntry(const std::string& sName, DWORD dwHeader) {
+DWORD SCRIPTIMAGE::BeginEntry(const std::string& sName, DWORD dwHeader) {
     DWORD nOffset = Offset();
     Word(dwHeader);
     String(sName);
     return nOffset;
 }
 
-void ScriptImage::Word(DWORD dw) {
+void SCRIPTIMAGE::Word(DWORD dw) {
     Long(dw);
 }
 
-void ScriptImage::Char(int n) {
+void SCRIPTIMAGE::Char(int n) {
     sBytes += static_cast<char>(n & 0xFF);
 }
 
-void ScriptImage::Short(int n) {
+void SCRIPTIMAGE::Short(int n) {
     sBytes += static_cast<char>(n & 0xFF);
     sBytes += static_cast<char>((n >> 8) & 0xFF);
 }
 
-void ScriptImage::Long(DWORD n) {
+void SCRIPTIMAGE::Long(DWORD n) {
     for (int i = 0; i < 4; ++i)
         sBytes += static_cast<char>((n >> (8 * i)) & 0xFF);
 }
 
-void ScriptImage::String(const std::string& s) {
+void SCRIPTIMAGE::String(const std::string& s) {
     size_t n = s.size() > 255 ? 255 : s.size();
     sBytes += static_cast<char>(n);
     sBytes.append(s, 0, n);

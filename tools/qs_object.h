@@ -7,7 +7,7 @@
 #include <string>
 
 // The bytes of a script file under construction, little-endian throughout.
-class ScriptImage {
+class SCRIPTIMAGE {
   public:
     DWORD Offset() const { return static_cast<DWORD>(sBytes.size()); }
     // The entry header (a kind-0 word of the given value) and the stored name; returns the

@@ -7,15 +7,15 @@
 namespace {
 
 // One conversion descriptor per direction, kept for the life of the process.
-class Converter {
+class CONVERTER {
   public:
-    Converter(const char* pszTo, const char* pszFrom) : cd(iconv_open(pszTo, pszFrom)) {}
-    ~Converter() {
+    CONVERTER(const char* pszTo, const char* pszFrom) : cd(iconv_open(pszTo, pszFrom)) {}
+    ~CONVERTER() {
         if (Ok())
             iconv_close(cd);
     }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    CONVERTER(const CONVERTER&) = delete;
+    CONVERTER& operator=(const CONVERTER&) = delete;
     bool Ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
     // Converts the whole input; false when any of it does not convert.
     bool Run(const std::string& sIn, std::string& sOut) {
@@ -48,13 +48,13 @@ class Converter {
     iconv_t cd;
 };
 
-Converter& ToCp949() {
-    static Converter c("CP949", "UTF-8");
+CONVERTER& ToCp949() {
+    static CONVERTER c("CP949", "UTF-8");
     return c;
 }
 
-Converter& FromCp949() {
-    static Converter c("UTF-8", "CP949");
+CONVERTER& FromCp949() {
+    static CONVERTER c("UTF-8", "CP949");
     return c;
 }
 

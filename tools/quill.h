@@ -10,6 +10,9 @@
 // parser (the source lexer under the compiler and the checker, the manifest reader and the pack
 // builder) an exception may carry a failure to the parser's entry point, which makes it the
 // result; none leaves a function that is not part of that parser.
+//
+// Type names here are capitals without separators (MANIFEST, QSTOKEN, SCRIPTIMAGE), as the
+// game's structures are; the C prefix stays the mark of the game's own classes.
 #pragma once
 
 int QuillScript(int argc, char** argv); // quill script build|disasm ...

@@ -38,15 +38,15 @@ bool MakeDirs(const std::string& sDir) {
 }
 
 // A file written beside its final name and renamed into place only when asked to.
-class PendingFile {
+class PENDINGFILE {
   public:
-    PendingFile(const std::string& sPath) : sPath(sPath) {}
-    ~PendingFile() {
+    PENDINGFILE(const std::string& sPath) : sPath(sPath) {}
+    ~PENDINGFILE() {
         if (!sTemp.empty())
             unlink(sTemp.c_str());
     }
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
+    PENDINGFILE(const PENDINGFILE&) = delete;
+    PENDINGFILE& operator=(const PENDINGFILE&) = delete;
 
     bool Write(const std::string& sData, std::string& sError) {
         size_t nSlash = sPath.rfind('/');
@@ -95,7 +95,7 @@ class PendingFile {
 
 // The compiled script and its keyword table belong together: the old script is kept aside until
 // the new table is in place too, and put back when it cannot be.
-bool CommitBoth(PendingFile& object, PendingFile& keywords, std::string& sError) {
+bool CommitBoth(PENDINGFILE& object, PENDINGFILE& keywords, std::string& sError) {
     const std::string& sObject = object.Path();
     const std::string sKept = sObject + ".old" + std::to_string(getpid());
     struct stat st;
@@ -149,8 +149,8 @@ int Build(int argc, char** argv) {
         fprintf(stderr, "%s: error: cannot make the folder\n", sOut.c_str());
         return 1;
     }
-    PendingFile object(sOut + "/Kipo.O");
-    PendingFile keywords(sOut + "/Kipo.KWI");
+    PENDINGFILE object(sOut + "/Kipo.O");
+    PENDINGFILE keywords(sOut + "/Kipo.KWI");
     if (OutputIsInput(object.Path(), out.files) || OutputIsInput(keywords.Path(), out.files))
         return 1;
     std::string sError;
@@ -189,7 +189,7 @@ int Disasm(int argc, char** argv) {
         fwrite(sSource.data(), 1, sSource.size(), stdout);
         return 0;
     }
-    PendingFile file(sOut);
+    PENDINGFILE file(sOut);
     if (!file.Write(sSource, sError) || !file.Commit(sError)) {
         fprintf(stderr, "%s\n", sError.c_str());
         return 1;

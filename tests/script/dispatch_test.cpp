@@ -51,7 +51,7 @@ class DispatchTest : public BareGameTest {
         dir.Write("Kipo.KWI", KwiFileBytes(records));
     }
     // The four classes with the compiler's ids, and the entries of a hand-made script file.
-    void WriteScript(const ScriptImage& img,
+    void WriteScript(const SCRIPTIMAGE& img,
                      const std::vector<std::pair<std::string, DWORD>>& entries) {
         std::vector<KWIRECORD> records = {
             Rec(kszStage, SCRIPT_CLASS_STAGE), Rec(kszEnemy, SCRIPT_CLASS_ENEMY),
@@ -70,7 +70,7 @@ class DispatchTest : public BareGameTest {
         ASSERT_EQ(LoadScripts(pGame, dir), 1);
     }
     // A stage-list command, whose effect shows in the game object.
-    static void SetStage(ScriptImage& img, int n, const std::string& sName) {
+    static void SetStage(SCRIPTIMAGE& img, int n, const std::string& sName) {
         img.Word(3, SCRIPT_CLASS_STAGE, 0, 1);
         img.Char(n);
         img.String(sName);
@@ -113,7 +113,7 @@ TEST_F(DispatchTest, EntryOfOnlyHeaderNameAndEndWordRunsAndChangesNothing) {
 }
 
 TEST_F(DispatchTest, WrongHeaderKindOrStoredNameStopsTheRunBeforeAnyCommand) {
-    ScriptImage img;
+    SCRIPTIMAGE img;
     DWORD nBadHeader = img.BeginEntry("Bad.header", ScriptWord(2, 0, 0, 0));
     SetStage(img, 1, "One");
     img.End();
@@ -167,7 +167,7 @@ TEST_F(DispatchTest, HandlerFailureStopsTheRunAndKeepsTheCommandsBeforeIt) {
 }
 
 TEST_F(DispatchTest, EndOfFileBeforeTheEndWordIsAFailedRun) {
-    ScriptImage img;
+    SCRIPTIMAGE img;
     img.BeginEntry("Cut");
     SetStage(img, 4, "Four");
     WriteScript(img, {{"Cut", 0}});
@@ -175,7 +175,7 @@ TEST_F(DispatchTest, EndOfFileBeforeTheEndWordIsAFailedRun) {
     EXPECT_STREQ(pGame->aszStage[4], "Four");
 
     // A command whose arguments run past the end does not count as done either.
-    ScriptImage cut;
+    SCRIPTIMAGE cut;
     cut.BeginEntry("Cut");
     cut.Word(3, SCRIPT_CLASS_STAGE, 0, 1);
     cut.Char(5);
@@ -186,7 +186,7 @@ TEST_F(DispatchTest, EndOfFileBeforeTheEndWordIsAFailedRun) {
 TEST_F(DispatchTest, EveryRunClosesItsFile) {
     Compile("entry Good { 무대.스테이지(1, \"A\"); }\n"
             "entry Bad { word(3, 무대, 0, 1) char 30, string \"B\"; }\n");
-    ScriptImage img;
+    SCRIPTIMAGE img;
     img.BeginEntry("Cut");
     dir.Write("Cut.O", img.Data());
     int nBefore = OpenFiles();

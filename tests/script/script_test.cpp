@@ -35,7 +35,7 @@ class ScriptReaderTest : public HeadlessTest {
 };
 
 TEST_F(ScriptReaderTest, ReadsLittleEndianSignedValuesAndUnsignedWords) {
-    ScriptImage img;
+    SCRIPTIMAGE img;
     img.Char(-1);
     img.Char(127);
     img.Short(-32768);
@@ -61,7 +61,7 @@ TEST_F(ScriptReaderTest, StringsOfEveryLengthUpTo255BytesAreReadWhole) {
     std::string s255;
     for (int i = 0; i < 255; ++i)
         s255 += static_cast<char>(i % 2 ? 0xB0 + i % 16 : 0xA1 + i % 16);
-    ScriptImage img;
+    SCRIPTIMAGE img;
     img.String("");
     img.String(s255);
     img.Char(42);
@@ -75,7 +75,7 @@ TEST_F(ScriptReaderTest, StringsOfEveryLengthUpTo255BytesAreReadWhole) {
 }
 
 TEST_F(ScriptReaderTest, SeekStopsOnTheEntrysFirstCommand) {
-    ScriptImage img;
+    SCRIPTIMAGE img;
     img.BeginEntry("Other");
     img.Word(3, 1, 0, 9);
     img.End();
@@ -111,7 +111,7 @@ TEST_F(ScriptReaderTest, SeekNeedsAHeaderOfKindZeroAndTheExactStoredName) {
         {"double-byte name one byte off", 0, "S.\xBD\xC3\xC0\xDC", "S.\xBD\xC3\xC0\xDB", 0},
     };
     for (const auto& c : aCase) {
-        ScriptImage img;
+        SCRIPTIMAGE img;
         img.BeginEntry(c.sStored, c.dwHeader);
         img.Word(3, 1, 0, 5);
         img.End();
@@ -123,7 +123,7 @@ TEST_F(ScriptReaderTest, SeekNeedsAHeaderOfKindZeroAndTheExactStoredName) {
 }
 
 TEST_F(ScriptReaderTest, SeekFailsForNamesTheTableLacksAndOffsetsPastTheFile) {
-    ScriptImage img;
+    SCRIPTIMAGE img;
     img.BeginEntry("A");
     img.End();
     WriteFiles(img.Data(), {{"A", 0}, {"Far", 100000}, {"Huge", 0xFFFFFFF0u}});
@@ -137,7 +137,7 @@ TEST_F(ScriptReaderTest, SeekFailsForNamesTheTableLacksAndOffsetsPastTheFile) {
 TEST_F(ScriptReaderTest, NamesOf255BytesAreTheLongestAnEntryCanCarry) {
     std::string s255(255, 'n');
     std::string s256 = s255 + "n";
-    ScriptImage img;
+    SCRIPTIMAGE img;
     img.BeginEntry(s255);
     img.Word(3, 1, 0, 5);
     img.End();

@@ -133,7 +133,7 @@ TEST(ScriptToolTest, WordsAndArgumentsAreWrittenAsTheTableSays) {
         if (records[i].sName == "\xC0\xDC\xBA\xA7") // 잔벨
             nHero = static_cast<int>(i);
 
-    ScriptImage img;
+    SCRIPTIMAGE img;
     img.BeginEntry("E");
     img.Word(2, SCRIPT_CLASS_CHARACTER, 2, 4);
     img.Short(-2);
@@ -170,7 +170,7 @@ TEST(ScriptToolTest, ConstantsExpressionsAndTextsCompileToTheirValues) {
                      "    무대.인물등장(0, Name);\n"
                      "    대화.말(\"a\\\"b\\\\c\\x41\\n\\t\\xB0\");\n"
                      "}\n");
-    ScriptImage img;
+    SCRIPTIMAGE img;
     img.BeginEntry("E");
     img.Word(2, SCRIPT_CLASS_CHARACTER, 0, 4);
     img.Short(-20);
@@ -198,7 +198,7 @@ TEST(ScriptToolTest, NumericFormsWriteExactlyTheirBytes) {
                      "    word(0, Enemy, 7, 1000);\n"
                      "    적[19].생성();\n"
                      "}\n");
-    ScriptImage img;
+    SCRIPTIMAGE img;
     img.BeginEntry("E");
     img.Word(5, 99, 1023, 1023);
     img.Char(255);
@@ -219,7 +219,7 @@ TEST(ScriptToolTest, NumericFormsWriteExactlyTheirBytes) {
 TEST(ScriptToolTest, AnyArgumentTypeMayFollowAComma) {
     TempDir dir;
     MakeScripts(dir, "entry E { word(1, 1, 0, 0) short 258, char 7, string \"a\", long 9; }\n");
-    ScriptImage img;
+    SCRIPTIMAGE img;
     img.BeginEntry("E");
     img.Word(1, 1, 0, 0);
     img.Short(258);

@@ -26,7 +26,7 @@ const char kUsage[] =
     "                          [--seed N] [--stage NAME] [--state FILE] [--events FILE]\n"
     "                          [--shots DIR --shot-every K] [--help] [--version]\n";
 
-struct Options {
+struct OPTIONS {
     std::string sData;
     std::string sProfile = "640";
     std::string sInput;
@@ -64,7 +64,7 @@ bool ParseNumber(const char* pszFlag, const char* pszValue, long nMin, long nMax
     return true;
 }
 
-bool Parse(int argc, char** argv, Options& o) {
+bool Parse(int argc, char** argv, OPTIONS& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -133,7 +133,7 @@ bool Parse(int argc, char** argv, Options& o) {
 }
 
 // Output written beside the final name and moved into place when the run is over.
-class Output {
+class OUTPUT {
   public:
     bool Open(const std::string& sPath) {
         if (sPath.empty())
@@ -161,7 +161,7 @@ class Output {
             fprintf(stderr, "quillobar-headless: %s: cannot write\n", sFinal.c_str());
         return ok;
     }
-    ~Output() {
+    ~OUTPUT() {
         if (f) {
             fclose(f);
             remove(sTemp.c_str());
@@ -176,7 +176,7 @@ class Output {
 } // namespace
 
 int RunHeadless(int argc, char** argv) {
-    Options o;
+    OPTIONS o;
     if (!Parse(argc, argv, o))
         return 2;
     o.sInput = Absolute(o.sInput);
@@ -207,7 +207,7 @@ int RunHeadless(int argc, char** argv) {
             return 2;
         }
     }
-    Output state, events;
+    OUTPUT state, events;
     if (!state.Open(o.sState) || !events.Open(o.sEvents))
         return 2;
     if (chdir(o.sData.c_str()) != 0) {

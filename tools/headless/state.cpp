@@ -13,19 +13,19 @@
 
 namespace {
 
-class Obj {
+class JSONOBJECT {
   public:
-    Obj& Num(const char* k, long long v) {
+    JSONOBJECT& Num(const char* k, long long v) {
         Key(k);
         s += std::to_string(v);
         return *this;
     }
-    Obj& Str(const char* k, const std::string& v) {
+    JSONOBJECT& Str(const char* k, const std::string& v) {
         Key(k);
         s += headless::JsonQuote(v);
         return *this;
     }
-    Obj& Raw(const char* k, const std::string& v) {
+    JSONOBJECT& Raw(const char* k, const std::string& v) {
         Key(k);
         s += v;
         return *this;
@@ -45,7 +45,7 @@ class Obj {
 std::string HeroJson(const CHERO* h) {
     if (!h)
         return "null";
-    return Obj()
+    return JSONOBJECT()
         .Num("nX", h->nX)
         .Num("nY", h->nY)
         .Num("nHp", h->nHp)
@@ -82,7 +82,7 @@ std::string EnemiesJson(const CGAME* g) {
                 nDef = d;
         s += first ? "" : ",";
         first = false;
-        s += Obj()
+        s += JSONOBJECT()
                  .Num("slot", i)
                  .Num("def", nDef)
                  .Num("nX10", e->nX10)
@@ -109,7 +109,7 @@ int LiveShots(CSHOT* const* ap) {
 } // namespace
 
 std::string GameStateJson(int nFrame) {
-    Obj o;
+    JSONOBJECT o;
     o.Num("frame", nFrame);
     const CGAME* g = gpGame;
     if (g) {
