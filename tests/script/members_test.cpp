@@ -23,7 +23,7 @@ namespace {
 // the harness below then runs every member of that class through CGAME::Dispatch instead of
 // the table's own reader.
 constexpr int kanLanded[] = {SCRIPT_CLASS_STAGE, SCRIPT_CLASS_DIALOG, SCRIPT_CLASS_ENEMY,
-                              SCRIPT_CLASS_CHARACTER};
+                             SCRIPT_CLASS_CHARACTER};
 
 bool IsLanded(int nClass) {
     for (int n : kanLanded)
