@@ -1,5 +1,6 @@
 #include "script/kwi.h"
 #include "script/members.h"
+#include "script/script.h"
 #include "support/game_fixture.h"
 #include "support/run.h"
 #include "support/script_fixture.h"
@@ -99,6 +100,28 @@ TEST_F(DispatchTest, LoadKeywordsStopsAtTheFirstMissingClassName) {
     EXPECT_EQ(pGame->nClassEnemy, -1);
     EXPECT_EQ(pGame->LoadKeywords((dir / "missing.KWI").c_str()), 0);
     EXPECT_TRUE(MessageBoxes().empty());
+}
+
+TEST_F(DispatchTest, LoadKeywordsWithoutAKeywordTableFails) {
+    WriteKeywords({Rec(kszCharacter, 7), Rec(kszStage, 8), Rec(kszDialog, 9), Rec(kszEnemy, 10)});
+    delete pGame->pKWI;
+    pGame->pKWI = nullptr;
+    EXPECT_EQ(pGame->LoadKeywords((dir / "Kipo.KWI").c_str()), 0);
+    EXPECT_EQ(pGame->nClassCharacter, -1);
+    pGame->pKWI = new CKWI; // the game object frees it with the rest
+}
+
+TEST_F(DispatchTest, DispatchAnswersOneToGoOnWhetherOrNotAClassMatches) {
+    SCRIPTIMAGE img;
+    img.Char(3);
+    img.String("Third");
+    WriteScript(img, {});
+    CSCRIPT script;
+    ASSERT_EQ(script.Open((dir / "Kipo.O").c_str(), pGame->pKWI), 1);
+    EXPECT_EQ(pGame->Dispatch(&script, 99, 0, SCRIPT_KIND_METHOD, 1), 1);
+    EXPECT_EQ(script.Tell(), 0);
+    EXPECT_EQ(pGame->Dispatch(&script, SCRIPT_CLASS_STAGE, 0, SCRIPT_KIND_METHOD, 1), 1);
+    EXPECT_STREQ(pGame->aszStage[3], "Third");
 }
 
 TEST_F(DispatchTest, EntryOfOnlyHeaderNameAndEndWordRunsAndChangesNothing) {
