@@ -530,6 +530,16 @@ TEST_F(PackToolTest, RgbaPicturesMapToNearestColoursAndLowAlphaIsClear) {
     EXPECT_EQ(Drawn(pack, 1), (std::vector<BYTE>{1, C, C, C, 0, 5}));
 }
 
+TEST_F(PackToolTest, RgbaColoursThatDifferOnlyInBlueKeepTheirOwnIndices) {
+    WriteMap(dir / "map.rgb");
+    WriteRgbaPicture(dir / "k.png", 2, 1, {0, 0, 0, 255, 0, 0, 255, 255});
+    std::string sPack = MakePack(dir, "k.spr", "map map.rgb\nsprite k k.png\n");
+    ResetDataPathCache();
+    CTDPL pack;
+    ASSERT_TRUE(pack.Open(sPack.c_str()));
+    EXPECT_EQ(Drawn(pack, 0), (std::vector<BYTE>{0, 3}));
+}
+
 TEST_F(PackToolTest, RgbaPictureWithMoreColoursThanTheMapFails) {
     WriteMap(dir / "map.rgb");
     std::vector<BYTE> rgba;
@@ -569,6 +579,7 @@ TEST_F(PackToolTest, ManifestErrorsNameFileAndLineAndWriteNothing) {
         {"# comment\nbogus 1\n", 2, "unknown keyword 'bogus'"},
         {"sprite a.png colour=3\n", 1, "unknown option 'colour'"},
         {"sprite a.png transparent=256\n", 1, "out of range"},
+        {"transparent 256\nsprite a.png\n", 1, "out of range"},
         {"sprite a.png transparent=x\n", 1, "is not a number"},
         {"sprite a.png\nsprite a a.png\n", 2, "already used on line 1"},
         {"sprite \"a.png\n", 1, "quoted word"},
