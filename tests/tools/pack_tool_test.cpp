@@ -170,6 +170,14 @@ TEST_F(PackToolTest, ListOfAPackWithOneDamagedEntryShowsItAndFails) {
     EXPECT_EQ(r.sOut,
               sPack + ": 1 entries\nentry 0: sprite \"blob\", offset 16, 9 bytes, damaged\n");
     EXPECT_EQ(r.sErr, sPack + ": error: entry 0: not a well-formed sprite\n");
+    // The same entry made an animation's.
+    s[21] = 2;
+    dir.Write("b.tdp", s);
+    r = RunQuill({"pack", "list", sPack});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sOut,
+              sPack + ": 1 entries\nentry 0: animation \"blob\", offset 16, 9 bytes, damaged\n");
+    EXPECT_EQ(r.sErr, sPack + ": error: entry 0: not an ANI header\n");
 }
 
 TEST_F(PackToolTest, ExtractWritesADamagedAnimationAsARawEntryWithOneWarning) {
