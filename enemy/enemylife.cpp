@@ -30,9 +30,6 @@ short LoseHp(short nHp, int d) {
     return static_cast<short>(n < SHRT_MIN ? SHRT_MIN : n);
 }
 
-// A box that touches nothing, for frames whose sprite has no box.
-constexpr HITBOX kNoBox = {SHRT_MAX, SHRT_MAX, SHRT_MIN, SHRT_MIN};
-
 struct VOLLEYSHOT {
     signed char nDir;
     signed char dx, dy;

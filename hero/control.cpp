@@ -16,9 +16,6 @@ constexpr int kRightEdge = 280, kBottomEdge = 169;
 constexpr int kHoldForward = 7, kHoldOther = 9;
 constexpr int kIdleShift = 35;
 
-// A body that touches nothing, for frames whose data give no box.
-constexpr HITBOX kNoBox = {32767, 32767, -32768, -32768};
-
 } // namespace
 
 int CHERO::Step() {

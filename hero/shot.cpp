@@ -13,9 +13,6 @@ constexpr signed char kaStep[10][2] = {
 // Where a shot flies on past the play field before it is retired.
 constexpr int kRangeLeft = -50, kRangeRight = 370, kRangeTop = -50, kRangeBottom = 250;
 
-// A box that touches nothing: its right edge lies left of every left edge.
-constexpr HITBOX kNoBox = {32767, 32767, -32768, -32768};
-
 void FreeAni(CANI*& pAni) {
     if (pAni) {
         pAni->Release();
