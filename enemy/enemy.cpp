@@ -10,11 +10,6 @@
 
 namespace {
 
-// A value above 1000 stands for a number drawn below (value - 1000).
-int Random(int v) {
-    return v > 1000 ? GameRand() % (v - 1000) : v;
-}
-
 short Add16(short a, int b) {
     return static_cast<short>(a + b);
 }
@@ -157,12 +152,12 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
             if (--nCount == 0)
                 ++nPc;
         } else
-            nCount = Random(a);
+            nCount = RandomRule(a);
         break;
     case 3:
         if (bLine == 0) {
-            nTargetX = static_cast<short>(Random(b));
-            nTargetY = static_cast<short>(Random(c));
+            nTargetX = static_cast<short>(RandomRule(b));
+            nTargetY = static_cast<short>(RandomRule(c));
             LineStart(px, py);
             break;
         }
@@ -292,7 +287,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
     }
     case 10: {
         bPick = 0;
-        MOVEENTRY* pNext = pDef->GetList(Random(a));
+        MOVEENTRY* pNext = pDef->GetList(RandomRule(a));
         // A switch to a programme that does not exist keeps the one running.
         if (!pNext) {
             ++nPc;

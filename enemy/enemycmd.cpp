@@ -27,10 +27,6 @@ struct ARGS {
     int an[5];
 };
 
-int RandomBelow(int v) {
-    return v > 1000 ? GameRand() % (v - 1000) : v;
-}
-
 // Enemies show clones of their definition's animations and run its programmes in place. Before
 // either is freed, the enemies using them leave the field: those running programme pList, or,
 // with pList null, every enemy of the definition. None keeps a pointer to the freed programme.
@@ -196,7 +192,7 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         break;
     case 10:
         // Drawn once here, so every enemy of the definition waits the same time.
-        pDef->AddEntry(7, RandomBelow(a[0]), 0, 0);
+        pDef->AddEntry(7, RandomRule(a[0]), 0, 0);
         break;
     case 11:
         pDef->AddEntry(8, a[0], 0, a[1]);
@@ -217,10 +213,9 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             for (CENEMY* p : apEnemy) {
                 if (!p)
                     continue;
-                if (x > 1000)
-                    x = GameRand() % (x - 1000);
-                if (y > 1000) {
-                    y = GameRand() % (y - 1000);
+                x = RandomRule(x);
+                if (y > RANDOM_ABOVE) {
+                    y = RandomRule(y);
                     if (GameRand() & 1)
                         y += GameRand() % 20;
                     else

@@ -12,6 +12,11 @@ constexpr int ENEMYDEF_LIST_LEN = 50;
 constexpr int ENEMYDEF_SHOT_TYPES = 10;
 constexpr int ENEMYDEF_NAME = 20;
 
+// The random rule of enemy commands and entries: a value above RANDOM_ABOVE stands for a number
+// drawn below (value - RANDOM_ABOVE); any other value is used as it is.
+constexpr int RANDOM_ABOVE = 1000;
+int RandomRule(int v);
+
 // One step of a movement programme; a zeroed entry is an end entry.
 struct MOVEENTRY {
     BYTE bType;
