@@ -136,16 +136,16 @@ bool CENEMY::NearTarget(int qx, int qy) const {
 int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
     const int a = e.nArg1, b = e.nArg2, c = e.nArg3;
     switch (e.bType) {
-    case 0:
+    case ENTRY_END:
         Remove();
         return 0;
-    case 1:
+    case ENTRY_SPEED:
         bPick = 0;
         nCurAni = pDef->nAniMove;
         nSpeed = static_cast<short>(a);
         ++nPc;
         break;
-    case 2:
+    case ENTRY_MOVE:
         nX10 = Add16(nX10, b * nSpeed);
         nY10 = Add16(nY10, c * nSpeed);
         if (nCount != 0) {
@@ -154,7 +154,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
         } else
             nCount = RandomRule(a);
         break;
-    case 3:
+    case ENTRY_GOTO:
         if (bLine == 0) {
             nTargetX = static_cast<short>(RandomRule(b));
             nTargetY = static_cast<short>(RandomRule(c));
@@ -174,7 +174,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
             }
         }
         break;
-    case 4: {
+    case ENTRY_CHASE: {
         // No character bound (the stage's scripts bound none): the entry waits.
         if (!pHero)
             break;
@@ -200,7 +200,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
             ++nPc;
         break;
     }
-    case 5:
+    case ENTRY_DASH:
         if (bLine == 0) {
             // No character bound (the stage's scripts bound none): the entry waits.
             if (!pHero)
@@ -216,11 +216,11 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
             ++nPc;
         }
         break;
-    case 6:
+    case ENTRY_RESTART:
         bPick = 0;
         nPc = 0;
         break;
-    case 7:
+    case ENTRY_WAIT:
         bPick = 0;
         nCurAni = pDef->nAniWait;
         if (nCount != 0) {
@@ -229,7 +229,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
         } else
             nCount = a;
         break;
-    case 8: {
+    case ENTRY_CLOSE_ATTACK: {
         bPick = 0;
         // An attack with an animation the definition lacks could never end: skipped.
         if (!Ani(a)) {
@@ -256,7 +256,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
         }
         break;
     }
-    case 9: {
+    case ENTRY_FIRE: {
         if (px < 0 || px > 320 || py < 0 || py > 200) {
             ++nPc;
             break;
@@ -285,7 +285,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
             Volley(a, p, c);
         break;
     }
-    case 10: {
+    case ENTRY_SWITCH: {
         bPick = 0;
         MOVEENTRY* pNext = pDef->GetList(RandomRule(a));
         // A switch to a programme that does not exist keeps the one running.

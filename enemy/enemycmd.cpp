@@ -174,34 +174,34 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         pDef->BeginList(a[0]);
         break;
     case 5:
-        pDef->AddEntry(1, a[0], 0, 0);
+        pDef->AddEntry(ENTRY_SPEED, a[0], 0, 0);
         break;
     case 6: {
         int d = (a[0] >= 1 && a[0] <= 9) ? a[0] : 0;
-        pDef->AddEntry(2, a[1], kanMoveDx[d], kanMoveDy[d]);
+        pDef->AddEntry(ENTRY_MOVE, a[1], kanMoveDx[d], kanMoveDy[d]);
         break;
     }
     case 7:
-        pDef->AddEntry(3, a[2], a[0], a[1]);
+        pDef->AddEntry(ENTRY_GOTO, a[2], a[0], a[1]);
         break;
     case 8:
-        pDef->AddEntry(4, 0, a[0], a[1]);
+        pDef->AddEntry(ENTRY_CHASE, 0, a[0], a[1]);
         break;
     case 9:
-        pDef->AddEntry(5, a[0], 0, 0);
+        pDef->AddEntry(ENTRY_DASH, a[0], 0, 0);
         break;
     case 10:
         // Drawn once here, so every enemy of the definition waits the same time.
-        pDef->AddEntry(7, RandomRule(a[0]), 0, 0);
+        pDef->AddEntry(ENTRY_WAIT, RandomRule(a[0]), 0, 0);
         break;
     case 11:
-        pDef->AddEntry(8, a[0], 0, a[1]);
+        pDef->AddEntry(ENTRY_CLOSE_ATTACK, a[0], 0, a[1]);
         break;
     case 12:
-        pDef->AddEntry(9, a[0], a[1], a[2]);
+        pDef->AddEntry(ENTRY_FIRE, a[0], a[1], a[2]);
         break;
     case 13:
-        pDef->AddEntry(6, 0, 0, 0);
+        pDef->AddEntry(ENTRY_RESTART, 0, 0, 0);
         break;
     case 14: {
         int x = a[0], y = a[1], nCount = a[2], nSpacing = a[3], nList = a[4];
@@ -239,7 +239,7 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         pDef->bBoss = 1;
         break;
     case 18:
-        pDef->AddEntry(10, a[0], 0, 0);
+        pDef->AddEntry(ENTRY_SWITCH, a[0], 0, 0);
         break;
     case 19:
         pDef->bFaceMove = 1;

@@ -167,7 +167,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
     CalcHitBox(pDef->pHitTable, px, py);
 
     if (pHero && !pHero->bStagger && Overlaps(pHero->rcBody)) {
-        if (e.bType == 8)
+        if (e.bType == ENTRY_CLOSE_ATTACK)
             pHero->Hit(rcHit, pDef->nAttack * e.nArg3 / 100, pPack);
         else {
             pHero->Hit(rcHit, pDef->nAttack, pPack);
@@ -223,7 +223,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
         pHit->Rewind();
     bLine = 0;
     if (nHp > 0) {
-        if (e.bType == 3)
+        if (e.bType == ENTRY_GOTO)
             ++nPc;
         if (pDef->bBoss == 1)
             nKnock = static_cast<short>(nKnock / 2);
@@ -239,7 +239,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
                 nY10 = static_cast<short>(nY10 + 40);
         }
         bHurt = 1;
-        if (e.bType != 8 && e.bType != 9) {
+        if (e.bType != ENTRY_CLOSE_ATTACK && e.bType != ENTRY_FIRE) {
             nCurAni = pDef->nAniHit;
             if (CANI* pHit = Ani(nCurAni))
                 pHit->Rewind();

@@ -12,7 +12,7 @@ class EnemyLifeTest : public EnemyTest {
     // An enemy standing at (100, 100) on an entry that does nothing; its body box is
     // (100, 100)-(107, 107).
     CENEMY* Standing(int nHp = 100) {
-        Programme({{12, 0, 0, 0}});
+        Programme({{kEntryStand, 0, 0, 0}});
         CENEMY* p = SpawnAt(100, 100);
         p->nHp = static_cast<short>(nHp);
         return p;
@@ -144,7 +144,7 @@ TEST_F(EnemyLifeTest, CloseAttackStrikesWithPieceOneAndContactAtItsPercentage) {
     pHero->nVis = 50; // see-through: each hit only pushes, so both reach the hero
     pHero->nX = 90;
     pHero->rcBody = {60, 95, 130, 110};
-    Programme({{8, kAniAttack, 0, 50}, {12, 0, 0, 0}});
+    Programme({{ENTRY_CLOSE_ATTACK, kAniAttack, 0, 50}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     EXPECT_EQ(Step(), 1) << "the contact of an attack does not hurt the enemy";
     EXPECT_EQ(p->nHp, 100);
@@ -294,7 +294,10 @@ TEST_F(EnemyLifeTest, HurtReactionEndsWithTheAnimationsCycle) {
 }
 
 TEST_F(EnemyLifeTest, HitDuringAGoToAbandonsIt) {
-    Programme({{1, 10, 0, 0}, {3, 0, 200, 100}, {12, 0, 0, 0}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 10, 0, 0},
+               {ENTRY_GOTO, 0, 200, 100},
+               {kEntryStand, 0, 0, 0},
+               {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     Step();
     Step();
@@ -394,7 +397,7 @@ TEST_F(VolleyTest, NothingFiresWithoutAPictureOrPoolRoom) {
 
 TEST_F(VolleyTest, PatternTenFiresOnEveryStepOfTheFireEntry) {
     pDef->SetShotType(0, kShotPicture, 10, 25);
-    Programme({{9, 0, 3, 100}, {12, 0, 0, 0}});
+    Programme({{ENTRY_FIRE, 0, 3, 100}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     for (int i = 1; i <= 4; ++i) {
         Step();
@@ -405,7 +408,7 @@ TEST_F(VolleyTest, PatternTenFiresOnEveryStepOfTheFireEntry) {
 
 TEST_F(VolleyTest, PatternZeroDrawsOnEveryStep) {
     pDef->SetShotType(0, kShotPicture, 0, 25);
-    Programme({{9, 0, 0, 100}, {12, 0, 0, 0}});
+    Programme({{ENTRY_FIRE, 0, 0, 100}, {kEntryStand, 0, 0, 0}});
     SpawnAt(100, 100);
     // Seed 11 draws 74 and 27648: patterns 2 and 0. Only the first step is on frame 0.
     GameSrand(11);
