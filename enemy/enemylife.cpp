@@ -20,9 +20,6 @@ constexpr int kSwordImpact = 8;
 constexpr int kDefeat = 9;
 constexpr int kStrongImpact = 11;
 
-constexpr BYTE kModeRelease = 16;
-constexpr BYTE kModeSkill = 32;
-
 // Hit points less the damage (always positive), held at the lowest value they can take rather
 // than wrapped round.
 short LoseHp(short nHp, int d) {
@@ -200,7 +197,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
                                                  pHero->nMissile);
         int x = px + pDef->nCentreX, y = pShot->nY10 / 10;
         AddFx(PackAni(pPack, kShotImpact), x, y);
-        if (pHero->bMode & (kModeRelease | kModeSkill))
+        if (pHero->bMode & (MODE_RELEASE | MODE_SPECIAL))
             AddFx(PackAni(pPack, kStrongImpact), x, y);
         pShot->Strike();
         bStruck = 1;

@@ -60,28 +60,28 @@ int CHERO::Step() {
     }
 
     bool bGuard = Held(DIK_LMENU, DIK_LWIN);
-    if (bGuard && (bMode & 0x9F)) {
-        bMode = 64;
+    if (bGuard && (bMode & ~(MODE_SPECIAL | MODE_GUARD))) {
+        bMode = MODE_GUARD;
         bQueued = 0;
         nChargeTime = 0;
         nCharge = 0;
-    } else if (!bGuard && bMode == 64) {
+    } else if (!bGuard && bMode == MODE_GUARD) {
         nState = 0;
-        bMode = 1;
+        bMode = MODE_FREE;
     }
 
     Attack();
 
     switch (bMode) {
-    case 4:
-    case 16:
-    case 32:
+    case MODE_SWORD:
+    case MODE_RELEASE:
+    case MODE_SPECIAL:
         bBusy = AttackStep();
         break;
-    case 8:
+    case MODE_CHARGING:
         bBusy = 1;
         break;
-    case 64:
+    case MODE_GUARD:
         bBusy = 1;
         if (nState == 18) {
             if (Done(18))
@@ -95,20 +95,20 @@ int CHERO::Step() {
     }
 
     int r;
-    if (bMode & 3) {
+    if (bMode & (MODE_FREE | MODE_MOVING)) {
         r = Move(1);
         if (r != 0) {
-            bMode = 2;
+            bMode = MODE_MOVING;
             bBusy = 1;
         } else {
-            bMode = 1;
+            bMode = MODE_FREE;
         }
     } else {
         r = Move(0);
     }
 
     if (!bBusy) {
-        bMode = 1;
+        bMode = MODE_FREE;
         switch (nState) {
         case 1:
         case 3:

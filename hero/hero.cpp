@@ -56,9 +56,9 @@ CHERO::CHERO()
       nShotHits(0), nCharge(0), nChargeTime(0), nFall(0), bFlash(0), nHpRegen(0), nMpRegen(0),
       nGpRegen(0), bQueued(0), pChargeWave(nullptr), bDying(0), nMeleePct(0), nX(0), nY(0),
       nAimX(0), nAimY(0), anCost{}, rcBody{0, 0, 0, 0}, rcAttack{0, 0, 0, 0}, apShot{}, nState(0),
-      bStagger(0), nVis(100), nVisTarget(50), bMode(1), bAttackBox(0), szName{}, nLevel(0), nExp(0),
-      nExpNext(0), nHp(0), nHpMax(0), nGrowth(0), nMp(0), nMpMax(0), nGp(0), nGpMax(0), nSpeed(3),
-      nSword(0), nMissile(0), nDefence(0) {
+      bStagger(0), nVis(100), nVisTarget(50), bMode(MODE_FREE), bAttackBox(0), szName{}, nLevel(0),
+      nExp(0), nExpNext(0), nHp(0), nHpMax(0), nGrowth(0), nMp(0), nMpMax(0), nGp(0), nGpMax(0),
+      nSpeed(3), nSword(0), nMissile(0), nDefence(0) {
     pChargeWave = new CWAVE(10);
     if (!pChargeWave->Load(kszChargeWave)) {
         delete pChargeWave;

@@ -27,7 +27,7 @@ short LoseHp(short nHp, int d) {
 } // namespace
 
 int CHERO::Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack) {
-    if (bMode == 32)
+    if (bMode == MODE_SPECIAL)
         return 1;
     if ((nState == 17 || nState == 18) && rcBox.right >= rcBody.right &&
         rcBox.left <= rcBody.right + kGuardReach && rcBox.bottom >= rcBody.top &&
@@ -73,7 +73,7 @@ int CHERO::Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack) {
 }
 
 int CHERO::HitByShots(CSHOT** apPool, const HITTABLE* pTable, CANIPACK* pPack) {
-    if (bMode == 32 || bStagger || bDying)
+    if (bMode == MODE_SPECIAL || bStagger || bDying)
         return 1;
     if (!apPool)
         return 0;
@@ -153,7 +153,7 @@ int CHERO::Draw(CBMP* pBmp, CTINT* pTint) {
             bStagger = 0;
             bFlash = 0;
             nState = 0;
-            bMode = 1;
+            bMode = MODE_FREE;
             nVisTarget = 50;
         }
     }

@@ -170,7 +170,7 @@ TEST_F(EnemyLifeTest, HeroShotsStrikeOneAtATime) {
     pDef->nDefence = 30;
     pDef->nReward = 10;
     pHero->nMissile = 4;
-    pHero->bMode = 16;
+    pHero->bMode = MODE_RELEASE;
     CENEMY* p = Standing();
     CSHOT* a = HeroShot(3, 15, 5);
     CSHOT* b = HeroShot(5, 1, 50);

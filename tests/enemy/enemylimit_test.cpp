@@ -129,7 +129,8 @@ TEST_F(EnemyLimitTest, OnlyStrongShotsAddTheirImpact) {
     const struct {
         BYTE bMode;
         int nEffects;
-    } aCases[] = {{1, 1}, {2, 1}, {16, 2}, {32, 2}, {64, 1}};
+    } aCases[] = {
+        {MODE_FREE, 1}, {MODE_MOVING, 1}, {MODE_RELEASE, 2}, {MODE_SPECIAL, 2}, {MODE_GUARD, 1}};
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.bMode);
         pHero->bMode = c.bMode;
