@@ -17,7 +17,7 @@ char gszFirstStage[32] = {0};
 
 CGAME::CGAME() {
     bPlay = 0;
-    bScreen = 0;
+    bScreen = SCREEN_NONE;
     bStageEnd = 0;
     bMidiSkip = 0;
     bScene = 0;

@@ -14,6 +14,16 @@ class CENEMY;
 class CSHOT;
 struct DLGITEM;
 
+// The fixed screen bScreen, run while bPlay is 0.
+enum SCREEN : BYTE {
+    SCREEN_NONE = 0,      // none yet, or play has begun
+    SCREEN_LOGO = 1,      // the maker's logo
+    SCREEN_TITLE = 2,     // the title menu
+    SCREEN_GAME_OVER = 3, // game over
+    SCREEN_TALLY = 4,     // the stage-clear tally
+    SCREEN_PAUSE = 5,     // the pause
+};
+
 class CGAME {
   public:
     CGAME();

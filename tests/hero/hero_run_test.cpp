@@ -105,7 +105,7 @@ TEST_F(HeroRunTest, StateShowsTheHeroMovingSwingingAndLeaving) {
     EXPECT_EQ(Num(At(p + 9), "bDying"), 0);
     EXPECT_EQ(Num(At(p + 9), "nCharge"), 0);
     EXPECT_EQ(Num(At(p + 30), "bPlay"), 0);
-    EXPECT_EQ(Num(At(p + 30), "bScreen"), 3);
+    EXPECT_EQ(Num(At(p + 30), "bScreen"), SCREEN_GAME_OVER);
 }
 
 } // namespace

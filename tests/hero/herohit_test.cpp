@@ -263,14 +263,14 @@ TEST_F(HeroPlayFrameTest, DeathFallEndsPlayWithTheGameOverScreen) {
         }
     }
     EXPECT_EQ(nFrames, 7);
-    EXPECT_EQ(pGame->bScreen, 3);
+    EXPECT_EQ(pGame->bScreen, SCREEN_GAME_OVER);
 }
 
 TEST_F(HeroPlayFrameTest, EscapeInPlayOpensTheGameOverScreen) {
     headless::HoldKey(DIK_ESCAPE, true);
     ASSERT_EQ(Work(), 1);
     EXPECT_EQ(pGame->bPlay, 0);
-    EXPECT_EQ(pGame->bScreen, 3);
+    EXPECT_EQ(pGame->bScreen, SCREEN_GAME_OVER);
     headless::HoldKey(DIK_ESCAPE, false);
 }
 

@@ -79,7 +79,7 @@ TEST_F(FrameTest, EscapeWinsOverEndInSceneModeAndNothingIsCopied) {
     headless::HoldKey(DIK_ESCAPE, true);
     EXPECT_EQ(Work(), 1);
     EXPECT_EQ(pGame->bPlay, 0);
-    EXPECT_EQ(pGame->bScreen, 3);
+    EXPECT_EQ(pGame->bScreen, SCREEN_GAME_OVER);
     EXPECT_EQ(headless::FlipCount(), 0);
     headless::SCREENVIEW v = headless::Screen(1);
     EXPECT_EQ(At(v, 160, 140), 0);
@@ -91,7 +91,7 @@ TEST_F(FrameTest, EndInSceneModePausesAfterCompletingTheFrame) {
     headless::HoldKey(DIK_END, true);
     EXPECT_EQ(Work(), 1);
     EXPECT_EQ(pGame->bPlay, 0);
-    EXPECT_EQ(pGame->bScreen, 5);
+    EXPECT_EQ(pGame->bScreen, SCREEN_PAUSE);
     EXPECT_EQ(headless::FlipCount(), 1);
 }
 
@@ -103,7 +103,7 @@ TEST_F(FrameTest, EndInNormalPlaySeesThePreviousKeyRefreshAndCompletesTheFrame) 
     EXPECT_EQ(pGame->bPlay, 1);
     EXPECT_EQ(Work(), 1);
     EXPECT_EQ(pGame->bPlay, 0);
-    EXPECT_EQ(pGame->bScreen, 5);
+    EXPECT_EQ(pGame->bScreen, SCREEN_PAUSE);
     EXPECT_EQ(headless::FlipCount(), 2);
 }
 
@@ -144,12 +144,13 @@ struct STAGEENDCASE {
 
 TEST_F(FrameTest, StageEndPhaseAtTheEndOfTheFrame) {
     const STAGEENDCASE aCases[] = {
-        {0, 1, 0, 1, 0}, {1, 1, 2, 1, 0}, {2, 1, 2, 1, 0}, {10, 1, 10, 0, 4}, {20, 0, 20, 1, 0},
+        {0, 1, 0, 1, SCREEN_NONE},    {1, 1, 2, 1, SCREEN_NONE},   {2, 1, 2, 1, SCREEN_NONE},
+        {10, 1, 10, 0, SCREEN_TALLY}, {20, 0, 20, 1, SCREEN_NONE},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.nIn);
         pGame->bPlay = 1;
-        pGame->bScreen = 0;
+        pGame->bScreen = SCREEN_NONE;
         pGame->bStageEnd = static_cast<BYTE>(c.nIn);
         pGame->nWave = 7;
         pGame->nTick = 30;

@@ -198,7 +198,7 @@ TEST_F(PlayFrameTest, EveryWorkedFrameSetsTheFontToWhiteOnThePlayField) {
     for (int nCase = 0; nCase < 3; ++nCase) {
         SCOPED_TRACE(nCase);
         pGame->bPlay = nCase == 0 ? 0 : 1;
-        pGame->bScreen = 0;
+        pGame->bScreen = SCREEN_NONE;
         if (nCase == 2)
             headless::LoseSurface();
         pGame->pFont->SetBmp(&other);

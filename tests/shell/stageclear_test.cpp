@@ -119,7 +119,7 @@ class TallyTest : public DataDirGameTest<TallyTest> {
         pGame->bStageEnd = 10;
         ASSERT_EQ(Work(), 1);
         ASSERT_EQ(pGame->bPlay, 0);
-        ASSERT_EQ(pGame->bScreen, 4);
+        ASSERT_EQ(pGame->bScreen, SCREEN_TALLY);
     }
     // The tally picture as the visible screen shows it: at (160, 120) on the 640 x 480 display,
     // at the origin on the 320 x 200 one.
