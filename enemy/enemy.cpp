@@ -305,19 +305,19 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
 
 int CENEMY::Step(CBMP* pBmp, CHERO* pHeroNow, CTINT* pTint, CANIPACK* pPackNow, CSHOT** apShots) {
     if (!bActive)
-        return 0;
+        return STEP_NONE;
     pHero = pHeroNow;
     pPack = pPackNow;
     ppShot = apShots;
     if (!pDef) {
         Remove();
-        return 1;
+        return STEP_NORMAL;
     }
     int px = nX10 / 10, py = nY10 / 10;
 
     if (px < pDef->nLeft || py < pDef->nTop || py > pDef->nBound3 || py > pDef->nBottom) {
         Remove();
-        return pDef->bBoss == 1 ? 3 : 1;
+        return pDef->bBoss == 1 ? STEP_BOSS_OUT : STEP_NORMAL;
     }
 
     if (bDying == 1) {
@@ -330,7 +330,7 @@ int CENEMY::Step(CBMP* pBmp, CHERO* pHeroNow, CTINT* pTint, CANIPACK* pPackNow, 
         nWait = Add16(nWait, 1);
         if (pDie && pDie->bEnd)
             pDie->SetToEnd();
-        return 1;
+        return STEP_NORMAL;
     }
 
     if (bHurt == 1) {
@@ -343,7 +343,7 @@ int CENEMY::Step(CBMP* pBmp, CHERO* pHeroNow, CTINT* pTint, CANIPACK* pPackNow, 
 
     if (nWait != 0) {
         nWait = Add16(nWait, -1);
-        return 1;
+        return STEP_NORMAL;
     }
 
     // Running past the programme's 50 entries ends it like an end entry.
@@ -353,7 +353,7 @@ int CENEMY::Step(CBMP* pBmp, CHERO* pHeroNow, CTINT* pTint, CANIPACK* pPackNow, 
     short x0 = nX10;
     int bPick = 1;
     if (!RunEntry(entry, px, py, bPick))
-        return 0;
+        return STEP_NONE;
 
     if (bPick) {
         if (pDef->bFaceMove == 1) {

@@ -213,7 +213,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
             DrawFx(pBmp);
         } else if (pCur && pBmp)
             pCur->Draw(pBmp, px, py);
-        return 1;
+        return STEP_NORMAL;
     }
 
     if (CANI* pHit = Ani(pDef->nAniHit))
@@ -257,5 +257,5 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
     if (pCur && pBmp)
         pTable ? pCur->DrawRemap(pBmp, px, py, pTable) : pCur->Draw(pBmp, px, py);
     DrawFx(pBmp);
-    return 2;
+    return STEP_HIT;
 }

@@ -133,10 +133,10 @@ int CGAME::Frame() {
         }
         for (int i = 0; i < 50; ++i) {
             int nStep = apEnemy[i]->Step(pBmp, pHero, pTintA, pPackTable, apShot);
-            if (nStep == 2) {
+            if (nStep == STEP_HIT) {
                 pHudEnemy = apEnemy[i];
                 nHudTime = 60;
-            } else if (nStep == 3) {
+            } else if (nStep == STEP_BOSS_OUT) {
                 bStageEnd = 1;
             }
         }

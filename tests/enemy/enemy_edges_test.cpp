@@ -42,7 +42,7 @@ TEST_F(EnemyEdgeTest, ContactOnTheBoxesEdgeRowHurtsBothSides) {
     pHero->rcBody = {90, 90, 103, 100}; // its bottom row is the enemy's top row
     Programme({{kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, 100 - 10);
     EXPECT_EQ(pHero->nHp, 93);
 }
@@ -106,7 +106,7 @@ TEST_F(EnemyEdgeTest, CloseAttackContactTakesTheEntrysPercentage) {
     pHero->rcBody = {95, 104, 105, 110}; // the enemy's body, not the arm at x 120 ... 123
     Programme({{ENTRY_CLOSE_ATTACK, kAniAttack, 0, 70}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(pHero->nHp, 100 - 23) << "33 at 70 percent, truncated";
     EXPECT_EQ(p->nHp, 100) << "the contact of an attack does not hurt the enemy";
 }
@@ -157,7 +157,7 @@ TEST_F(EnemyEdgeTest, ABlowEqualToTheDefenceStillCostsOnePoint) {
     pHero->bAttackBox = 1;
     pHero->rcAttack = {100, 100, 107, 107};
     CENEMY* p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, 99);
     p->Remove();
     // A shot of power 30.
@@ -167,20 +167,20 @@ TEST_F(EnemyEdgeTest, ABlowEqualToTheDefenceStillCostsOnePoint) {
     s->nPower = 30;
     s->rcBox = {100, 100, 107, 107};
     p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, 99);
 }
 
 TEST_F(EnemyEdgeTest, AFrameWithoutABoxForgetsTheBoxOfTheStepBefore) {
     Programme({{kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(p->rcHit.left, 100);
     pDef->nAniMove = kAniBare;
     pHero->nSword = 10;
     pHero->bAttackBox = 1;
     pHero->rcAttack = {0, 0, 300, 200};
-    EXPECT_EQ(Step(), 1) << "the sword finds nothing to strike";
+    EXPECT_EQ(Step(), STEP_NORMAL) << "the sword finds nothing to strike";
     EXPECT_EQ(p->nHp, 100);
 }
 

@@ -213,7 +213,7 @@ TEST_F(EnemyMotionTest, DashAimsAgainAtTheHeroAfterAHit) {
     EXPECT_EQ(p->bLine, 1);
     pHero->bAttackBox = 1;
     pHero->rcAttack = {0, 0, 300, 200};
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     // Moved to 1010, then knocked 60 tenths away from the hero on its right.
     EXPECT_EQ(p->nX10, 950);
     EXPECT_EQ(p->bLine, 0);
@@ -237,7 +237,7 @@ TEST_F(EnemyMotionTest, DeathAnimationHoldsItsLastFrameDuringTheFall) {
     pHero->rcAttack = {0, 0, 300, 200};
     Programme({{kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 50);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     ASSERT_EQ(p->bDying, 1);
     pHero->bAttackBox = 0;
     const CANI* pDie = p->apAni[kAniDie];
@@ -246,7 +246,7 @@ TEST_F(EnemyMotionTest, DeathAnimationHoldsItsLastFrameDuringTheFall) {
     const int anTick[] = {1, 1, 1, 1, 1};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Step(), 1);
+        EXPECT_EQ(Step(), STEP_NORMAL);
         EXPECT_EQ(pDie->nTick, anTick[i]);
         EXPECT_EQ(pDie->bEnd, i == 0 ? 0 : 1);
     }
@@ -278,7 +278,7 @@ TEST_F(EnemyMotionTest, AHitDuringAnAttackOrAFireKeepsItsAnimation) {
         Step();
         pHero->bAttackBox = 1;
         pHero->rcAttack = {0, 0, 300, 200};
-        EXPECT_EQ(Step(), 2);
+        EXPECT_EQ(Step(), STEP_HIT);
         EXPECT_EQ(p->bHurt, 1);
         EXPECT_EQ(p->nCurAni, c.nAni);
         EXPECT_EQ(p->apAni[c.nAni]->nTick, c.nTick);

@@ -44,7 +44,7 @@ TEST_F(EnemyProgrammeTest, MoveOfFiveFramesMovesOnSixSteps) {
     CENEMY* p = SpawnAt(100, 100);
     Step(); // speed
     for (int i = 1; i <= 6; ++i) {
-        EXPECT_EQ(Step(), 1);
+        EXPECT_EQ(Step(), STEP_NORMAL);
         EXPECT_EQ(p->nX10, 1000 + 20 * i);
         EXPECT_EQ(p->nPc, i < 6 ? 1 : 2);
     }
@@ -177,10 +177,12 @@ TEST_F(EnemyProgrammeTest, BoundsRemoveTheEnemyAndABossReportsIt) {
         int x, y;
         BYTE bBoss;
         int nResult;
+        BYTE bActive; // after the step
     };
     const CASE cases[] = {
-        {-101, 50, 0, 1}, {-101, 50, 1, 3}, {50, 301, 0, 1},
-        {50, -101, 1, 3}, {2000, 50, 0, 0}, {-100, 300, 0, 0},
+        {-101, 50, 0, STEP_NORMAL, 0}, {-101, 50, 1, STEP_BOSS_OUT, 0},
+        {50, 301, 0, STEP_NORMAL, 0},  {50, -101, 1, STEP_BOSS_OUT, 0},
+        {2000, 50, 0, STEP_NORMAL, 1}, {-100, 300, 0, STEP_NORMAL, 1},
     };
     Programme({{kEntryStand, 0, 0, 0}});
     for (const CASE& c : cases) {
@@ -189,14 +191,10 @@ TEST_F(EnemyProgrammeTest, BoundsRemoveTheEnemyAndABossReportsIt) {
         CENEMY* p = SpawnAt(0, 0);
         p->nX10 = static_cast<short>(c.x * 10);
         p->nY10 = static_cast<short>(c.y * 10);
-        int r = Step();
-        if (c.nResult) {
-            EXPECT_EQ(r, c.nResult);
-            EXPECT_EQ(p->bActive, 0);
+        EXPECT_EQ(Step(), c.nResult);
+        EXPECT_EQ(p->bActive, c.bActive);
+        if (!c.bActive) {
             EXPECT_EQ(p->apAni[kAniStand], nullptr);
-        } else {
-            EXPECT_EQ(r, 1);
-            EXPECT_EQ(p->bActive, 1);
         }
         p->Remove();
     }
@@ -207,7 +205,7 @@ TEST_F(EnemyProgrammeTest, UnknownEntryStandsForeverWithTheMoveAnimation) {
     Programme({{kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(Step(), 1);
+        EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(p->nPc, 0);
     EXPECT_EQ(p->nCurAni, kAniLeft);
     EXPECT_EQ(p->nX10, 1000);
@@ -217,7 +215,7 @@ TEST_F(EnemyProgrammeTest, WaitingEnemyIsInvisibleForItsDelay) {
     Programme({{kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100, 40);
     for (int i = 0; i < 40; ++i) {
-        EXPECT_EQ(Step(), 1);
+        EXPECT_EQ(Step(), STEP_NORMAL);
         EXPECT_EQ(pGame->pBmp->ppLine[100][100], 0) << "frame " << i;
     }
     EXPECT_EQ(p->nWait, 0);
@@ -240,8 +238,8 @@ TEST_F(EnemyProgrammeTest, DelaysOutsideTheCounterAreKeptInIt) {
 TEST_F(EnemyProgrammeTest, EndEntryAndRunningPastFiftyEntriesRemove) {
     Programme({{ENTRY_SPEED, 0, 0, 0}});
     CENEMY* p = SpawnAt(10, 10);
-    EXPECT_EQ(Step(), 1);
-    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(Step(), STEP_NORMAL);
+    EXPECT_EQ(Step(), STEP_NONE);
     EXPECT_EQ(p->bActive, 0);
 
     std::vector<MOVEENTRY> full(60, MOVEENTRY{ENTRY_SPEED, 5, 0, 0});
@@ -249,8 +247,8 @@ TEST_F(EnemyProgrammeTest, EndEntryAndRunningPastFiftyEntriesRemove) {
     EXPECT_EQ(pDef->GetListLen(0), 50) << "entries past 50 are dropped";
     p = SpawnAt(10, 10);
     for (int i = 0; i < 50; ++i)
-        ASSERT_EQ(Step(), 1);
-    EXPECT_EQ(Step(), 0);
+        ASSERT_EQ(Step(), STEP_NORMAL);
+    EXPECT_EQ(Step(), STEP_NONE);
     EXPECT_EQ(p->bActive, 0);
 }
 

@@ -63,7 +63,7 @@ TEST_F(EnemyCommandTest, CreateOverALiveDefinitionRemovesItsEnemiesFirst) {
     EXPECT_EQ(p->bActive, 0);
     EXPECT_EQ(p->pDef, nullptr);
     EXPECT_EQ(Enemy(1)->pDef, nullptr);
-    EXPECT_EQ(Step(p), 0);
+    EXPECT_EQ(Step(p), STEP_NONE);
 }
 
 TEST_F(EnemyCommandTest, PropertiesSetTheirFields) {
@@ -374,8 +374,8 @@ TEST_F(EnemyCommandTest, CompiledEnemyScriptDefinesAndSpawns) {
     EXPECT_EQ(Enemy(0)->pDef, p);
     EXPECT_EQ(Enemy(1)->nWait, 10);
     EXPECT_EQ(Enemy(0)->nHp, 30);
-    EXPECT_EQ(Step(), 1);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(Enemy()->nX10, 520);
 }
 

@@ -25,7 +25,7 @@ TEST_F(EnemyLimitTest, AHugeSwordBlowDefeats) {
     pHero->bAttackBox = 1;
     pHero->rcAttack = {104, 104, 120, 120};
     CENEMY* p = Standing();
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, -32768);
     EXPECT_EQ(p->bDying, 1);
     EXPECT_EQ(pDef->nKilled, 1);
@@ -39,7 +39,7 @@ TEST_F(EnemyLimitTest, AHugeShotDefeats) {
     s->nPower = 30000;
     s->rcBox = {105, 102, 109, 104};
     s->nY10 = 1030;
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, -32768);
     EXPECT_EQ(p->bDying, 1);
 }
@@ -51,7 +51,7 @@ TEST_F(EnemyLimitTest, TouchingAHeroOfHugeSwordDefeats) {
     pHero->nHp = 100;
     pHero->rcBody = {90, 90, 102, 102};
     CENEMY* p = Standing();
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, -32768);
     EXPECT_EQ(p->bDying, 1);
 }
@@ -64,7 +64,7 @@ TEST_F(EnemyLimitTest, AHugeCloseAttackKillsTheHero) {
     pHero->rcBody = {118, 101, 130, 102}; // only the arm reaches
     Programme({{ENTRY_CLOSE_ATTACK, kAniAttack, 0, 200}, {kEntryStand, 0, 0, 0}});
     SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(pHero->nHp, -32768);
     EXPECT_EQ(pHero->bDying, 1);
 }
@@ -140,7 +140,7 @@ TEST_F(EnemyLimitTest, OnlyStrongShotsAddTheirImpact) {
         s->nPower = 5;
         s->rcBox = {105, 102, 109, 104};
         s->nY10 = 1030;
-        EXPECT_EQ(Step(), 2);
+        EXPECT_EQ(Step(), STEP_HIT);
         int n = 0;
         for (CANI* a : p->apFx)
             n += a != nullptr;
@@ -166,7 +166,7 @@ TEST_F(EnemyLimitTest, TheDeathAnimationStartsAfreshAtTheDefeat) {
         pHero->nSword = 50;
         pHero->bAttackBox = 1;
         pHero->rcAttack = {104, 104, 120, 120};
-        EXPECT_EQ(Step(), 2);
+        EXPECT_EQ(Step(), STEP_HIT);
         EXPECT_EQ(p->bDying, 1);
         EXPECT_EQ(pDie->nTick, 1);
         EXPECT_EQ(pDie->bEnd, 0);

@@ -130,7 +130,7 @@ TEST_F(EnemyReloadTest, StartDelaysUpToTheCountersWidthWaitInFull) {
         p->Remove();
         ASSERT_EQ(p->Spawn(50, 50, pDef, c.nDelay, 0), 1);
         for (int k = 0; k < c.nWaited; ++k)
-            ASSERT_EQ(Step(p), 1);
+            ASSERT_EQ(Step(p), STEP_NORMAL);
         EXPECT_EQ(p->nX10, 500) << "still waiting";
         Step(p);
         Step(p);
