@@ -16,7 +16,6 @@ struct HITTABLE;
 constexpr int ENEMY_ANIS = 20;
 constexpr int ENEMY_FX = 10;
 constexpr int ENEMY_FX_USED = 5; // effects go only into the first five slots
-constexpr int ENEMY_SHOTS = 50;
 
 // Results of CENEMY::Step.
 enum STEPRESULT {

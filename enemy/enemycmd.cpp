@@ -44,7 +44,7 @@ void RemoveUsers(CENEMY* const* apEnemy, int nCount, const CENEMYDEF* pDef,
 } // namespace
 
 int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
-    bool bSlot = nObject >= 0 && nObject < 20;
+    bool bSlot = nObject >= 0 && nObject < GAME_ENEMY_DEFS;
     CENEMYDEF* pDef = bSlot ? apEnemyDef[nObject] : nullptr;
 
     if (nKind == 2) {
@@ -137,7 +137,7 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             ScriptError(kszCannotReadSpr, szSpr);
             return 0;
         }
-        RemoveUsers(apEnemy, 50, pDef, nullptr);
+        RemoveUsers(apEnemy, GAME_ENEMIES, pDef, nullptr);
         if (!pDef->OpenAni(pszAni)) {
             ScriptError(kszCannotReadAni, pszAni);
             return 0;
@@ -170,7 +170,7 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         break;
     case 3:
         if (MOVEENTRY* pOld = pDef->GetList(a[0]))
-            RemoveUsers(apEnemy, 50, pDef, pOld);
+            RemoveUsers(apEnemy, GAME_ENEMIES, pDef, pOld);
         pDef->BeginList(a[0]);
         break;
     case 5:

@@ -147,7 +147,7 @@ void CENEMY::FireShot(int nType, int nDir, int nPercent, int dx, int dy) {
         ty += pHero->nY + pHero->nAimY;
     }
     int nPower = pDef->nAttack * nPercent / 100;
-    for (int i = 0; i < ENEMY_SHOTS; ++i)
+    for (int i = 0; i < SHOT_POOL; ++i)
         if (ppShot[i] && ppShot[i]->Fire(x, y, nDir, pType->nSpeed, nPower, pPicture, 1, tx, ty))
             return;
 }
@@ -184,7 +184,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
         AddFx(PackAni(pPack, kSwordImpact), px + pDef->nCentreX, py + pDef->nCentreY);
     }
 
-    for (int i = 0; pHero && i < HERO_SHOTS; ++i) {
+    for (int i = 0; pHero && i < SHOT_POOL; ++i) {
         CSHOT* pShot = pHero->apShot[i];
         if (!pShot || !pShot->bHits || !Overlaps(pShot->rcBox))
             continue;

@@ -3,6 +3,7 @@
 
 #include "../platform/tavu.h"
 #include "../sprite/hitbox.h"
+#include "shot.h"
 
 class CANI;
 class CANIPACK;
@@ -10,7 +11,6 @@ class CSHOT;
 class CTINT;
 
 constexpr int HERO_ANIS = 50;
-constexpr int HERO_SHOTS = 50;
 constexpr int HERO_FX = 5;
 
 // The action mode bMode: one of these bits at a time.
@@ -82,7 +82,7 @@ class CHERO {
     short anCost[4];
     HITBOX rcBody;
     HITBOX rcAttack;
-    CSHOT* apShot[HERO_SHOTS];
+    CSHOT* apShot[SHOT_POOL];
     int nState;
     BYTE bStagger;
     short nVis;

@@ -131,7 +131,7 @@ int CGAME::Frame() {
             bScreen = SCREEN_GAME_OVER;
             return 1;
         }
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < GAME_ENEMIES; ++i) {
             int nStep = apEnemy[i]->Step(pBmp, pHero, pTintA, pPackTable, apShot);
             if (nStep == STEP_HIT) {
                 pHudEnemy = apEnemy[i];
@@ -149,7 +149,7 @@ int CGAME::Frame() {
                 return 1;
             }
         }
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < SHOT_POOL; ++i)
             apShot[i]->MoveDraw(pBmp);
         for (int i = 5; i < 10; ++i)
             pStage->DrawLayer(pBmp, i);

@@ -1,6 +1,7 @@
 // The game object: every piece of game state, the state machine and the play frame.
 #pragma once
 
+#include "../hero/shot.h"
 #include "../platform/tavu.h"
 
 class CKWI;
@@ -13,6 +14,11 @@ class CENEMYDEF;
 class CENEMY;
 class CSHOT;
 struct DLGITEM;
+
+// Slots of the game object's enemy definitions and enemies; the enemies' shot pool has SHOT_POOL
+// records like every pool.
+constexpr int GAME_ENEMY_DEFS = 20;
+constexpr int GAME_ENEMIES = 50;
 
 // The fixed screen bScreen, run while bPlay is 0.
 enum SCREEN : BYTE {
@@ -76,8 +82,8 @@ class CGAME {
     CTDPL* pSysPack;
     CHERO* apHero[2];
     CHERO* apChar[5];
-    CENEMYDEF* apEnemyDef[20];
-    CENEMY* apEnemy[50];
+    CENEMYDEF* apEnemyDef[GAME_ENEMY_DEFS];
+    CENEMY* apEnemy[GAME_ENEMIES];
     tagSSPR* apHudSpr[5];
     tagSSPR* apDigitSpr[10];
     CKWI* pKWI;
@@ -103,7 +109,7 @@ class CGAME {
     CTINT* pTintA;
     CTINT* pTintB;
     CFONT* pFont;
-    CSHOT* apShot[50];
+    CSHOT* apShot[SHOT_POOL];
     BYTE bShake;
 };
 

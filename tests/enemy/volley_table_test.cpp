@@ -72,7 +72,7 @@ class VolleyTableTest : public EnemyTest {
     }
     // The pool's records as fired, with their power, start and picture checked on the way.
     void ExpectPool(const std::vector<SHOTREC>& expected, int nPower) {
-        for (int i = 0; i < ENEMY_SHOTS; ++i) {
+        for (int i = 0; i < SHOT_POOL; ++i) {
             SCOPED_TRACE("record " + std::to_string(i));
             const CSHOT* s = pGame->apShot[i];
             if (i >= static_cast<int>(expected.size())) {

@@ -31,7 +31,7 @@ class HeroAttackTest : public HeroTest {
     // Live shots not seen before, in pool order.
     std::vector<SHOTSEEN> NewShots() {
         std::vector<SHOTSEEN> a;
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < SHOT_POOL; ++i) {
             const CSHOT* p = pHero->apShot[i];
             if (p->bHits && !abSeen[i]) {
                 abSeen[i] = true;
@@ -40,7 +40,7 @@ class HeroAttackTest : public HeroTest {
         }
         return a;
     }
-    std::array<bool, 50> abSeen{};
+    std::array<bool, SHOT_POOL> abSeen{};
 };
 
 TEST_F(HeroAttackTest, HoldingTheKeySwingsOnceThenCharges) {
@@ -280,7 +280,7 @@ TEST_F(HeroAttackTest, SpecialEndsAStaggerButWaitsForAChargeRelease) {
 }
 
 TEST_F(HeroAttackTest, FullPoolDropsShotsAndTheAttackGoesOn) {
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < SHOT_POOL; ++i)
         FireShot(pHero->apShot, 0, 80, 6, 1, 1, pHero->apAni[21], 1, 0, 0);
     Keys({DIK_SPACE});
     Frames(8);

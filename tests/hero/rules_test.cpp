@@ -15,12 +15,12 @@ class HeroRulesTest : public HeroTest {
     // One frame; the number of pool records that went from idle to flying in it, which is the
     // number of shots fired (a record retired this frame is refilled at the earliest next frame).
     int FiredInFrame() {
-        std::array<bool, 50> abIdle{};
-        for (int i = 0; i < 50; ++i)
+        std::array<bool, SHOT_POOL> abIdle{};
+        for (int i = 0; i < SHOT_POOL; ++i)
             abIdle[i] = pHero->apShot[i]->bHits == 0;
         Frame();
         int n = 0;
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < SHOT_POOL; ++i)
             n += abIdle[i] && pHero->apShot[i]->bHits != 0;
         return n;
     }

@@ -507,7 +507,7 @@ TEST_F(TallyTest, EnemiesLeftWhenTheStageEndsAreRemovedBeforeTheNextStage) {
     }
     EXPECT_EQ(pGame->nStageNo, 2);
     EXPECT_EQ(pGame->apEnemy[0]->bActive, 0);
-    EXPECT_EQ(pGame->apEnemy[49]->bActive, 0);
+    EXPECT_EQ(pGame->apEnemy[GAME_ENEMIES - 1]->bActive, 0);
 }
 
 // In the 640 x 480 profile the tally picture covers the play field shifted 20 rows up: the last

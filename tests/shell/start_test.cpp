@@ -83,10 +83,10 @@ class StartTest : public FolderTest<HeadlessTest> {
         EXPECT_EQ(gpRgbMap, nullptr);
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ(gapTrans[i], nullptr) << i;
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < GAME_ENEMIES; ++i)
             EXPECT_EQ(pGame->apEnemy[i], nullptr) << i;
+        for (int i = 0; i < SHOT_POOL; ++i)
             EXPECT_EQ(pGame->apShot[i], nullptr) << i;
-        }
         for (auto* p : pGame->apHudSpr)
             EXPECT_EQ(p, nullptr);
         for (auto* p : pGame->apDigitSpr)
