@@ -183,43 +183,43 @@ TEST_F(FrameTest, ReturnInASceneRewritesTheItemsBehindTheCurrentOne) {
     pGame->bPlay = 1;
     pGame->bScene = 1;
     pGame->nDlgPos = 5;
-    for (int i = 0; i < 500; ++i)
-        pGame->pDlgItem[i] = DLGITEM{9, 0, {'x', 0}};
+    for (int i = 0; i < kDlgItems; ++i)
+        pGame->pDlgItem[i] = DLGITEM{DLG_FADE, 0, {'x', 0}};
     headless::HoldKey(DIK_RETURN, true);
     Work();
-    EXPECT_EQ(pGame->pDlgItem[5].bKind, 9);
-    EXPECT_EQ(pGame->pDlgItem[6].bKind, 3);
-    EXPECT_EQ(pGame->pDlgItem[7].bKind, 6);
+    EXPECT_EQ(pGame->pDlgItem[5].bKind, DLG_FADE);
+    EXPECT_EQ(pGame->pDlgItem[6].bKind, DLG_SLIDE_OUT);
+    EXPECT_EQ(pGame->pDlgItem[7].bKind, DLG_MUSIC);
     EXPECT_EQ(pGame->pDlgItem[7].achText[0], '.');
-    EXPECT_EQ(pGame->pDlgItem[8].bKind, 4);
-    EXPECT_EQ(pGame->pDlgItem[9].bKind, 9);
+    EXPECT_EQ(pGame->pDlgItem[8].bKind, DLG_END);
+    EXPECT_EQ(pGame->pDlgItem[9].bKind, DLG_FADE);
 }
 
 TEST_F(FrameTest, ReturnSkipsNoSceneEarlyInTheListOrAfterTheFirstWave) {
     pGame->bPlay = 1;
     pGame->bScene = 1;
-    for (int i = 0; i < 500; ++i)
-        pGame->pDlgItem[i] = DLGITEM{9, 0, {0}};
+    for (int i = 0; i < kDlgItems; ++i)
+        pGame->pDlgItem[i] = DLGITEM{DLG_FADE, 0, {0}};
     headless::HoldKey(DIK_RETURN, true);
     pGame->nDlgPos = 2;
     Work();
-    EXPECT_EQ(pGame->pDlgItem[3].bKind, 9);
+    EXPECT_EQ(pGame->pDlgItem[3].bKind, DLG_FADE);
     pGame->nDlgPos = 5;
     gbWaveStarted = 1;
     Work();
-    EXPECT_EQ(pGame->pDlgItem[6].bKind, 9);
+    EXPECT_EQ(pGame->pDlgItem[6].bKind, DLG_FADE);
 }
 
 TEST_F(FrameTest, SceneSkipNearTheEndOfTheListWritesNothingPastIt) {
     pGame->bPlay = 1;
     pGame->bScene = 1;
     pGame->nDlgPos = 497;
-    for (int i = 0; i < 500; ++i)
-        pGame->pDlgItem[i] = DLGITEM{9, 0, {0}};
+    for (int i = 0; i < kDlgItems; ++i)
+        pGame->pDlgItem[i] = DLGITEM{DLG_FADE, 0, {0}};
     headless::HoldKey(DIK_RETURN, true);
     Work();
-    EXPECT_EQ(pGame->pDlgItem[498].bKind, 3);
-    EXPECT_EQ(pGame->pDlgItem[499].bKind, 6);
+    EXPECT_EQ(pGame->pDlgItem[498].bKind, DLG_SLIDE_OUT);
+    EXPECT_EQ(pGame->pDlgItem[499].bKind, DLG_MUSIC);
 }
 
 TEST_F(FrameTest, CopyPutsThePlayFieldAt160x140In640Profile) {
