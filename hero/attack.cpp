@@ -42,7 +42,7 @@ constexpr SPECIAL kaSpecial[4] = {
 constexpr int kSpecialSpeed = 120;
 
 int Pct(int nValue, int nPct) {
-    return (int)((long long)nValue * nPct / 100);
+    return static_cast<int>(static_cast<long long>(nValue) * nPct / 100);
 }
 
 } // namespace
@@ -222,7 +222,7 @@ int CHERO::Special() {
         bMode = MODE_SPECIAL;
         bStagger = 0;
         gbPrevDir = gbLastDir = 0;
-        nGp = (short)(nGp - anCost[i]);
+        nGp = static_cast<short>(nGp - anCost[i]);
         break;
     }
     return 1;

@@ -17,12 +17,12 @@ constexpr int kChars = 5;
 void CopyName(char* pszTo, int nSize, const char* pszFrom) {
     int n = 0;
     while (pszFrom[n]) {
-        int nChar = ((BYTE)pszFrom[n] >= 0x81 && pszFrom[n + 1]) ? 2 : 1;
+        int nChar = (static_cast<BYTE>(pszFrom[n]) >= 0x81 && pszFrom[n + 1]) ? 2 : 1;
         if (n + nChar > nSize - 1)
             break;
         n += nChar;
     }
-    memcpy(pszTo, pszFrom, (size_t)n);
+    memcpy(pszTo, pszFrom, static_cast<size_t>(n));
     pszTo[n] = 0;
 }
 
@@ -33,19 +33,19 @@ void SetProperty(CHERO* p, CSCRIPT* pScript, int nMember) {
     case 0: {
         const char* psz = pScript->ReadString();
         if (p && !pScript->bEof)
-            CopyName(p->szName, (int)sizeof(p->szName), psz);
+            CopyName(p->szName, static_cast<int>(sizeof(p->szName)), psz);
         return;
     }
     case 1:
     case 13: {
-        signed char n = (signed char)pScript->ReadChar();
+        signed char n = static_cast<signed char>(pScript->ReadChar());
         if (p && !pScript->bEof)
             (nMember == 1 ? p->nLevel : p->nSpeed) = n;
         return;
     }
     case 2:
     case 3: {
-        int n = (int)pScript->ReadLong();
+        int n = static_cast<int>(pScript->ReadLong());
         if (p && !pScript->bEof)
             (nMember == 2 ? p->nExp : p->nExpNext) = n;
         return;
@@ -55,7 +55,7 @@ void SetProperty(CHERO* p, CSCRIPT* pScript, int nMember) {
     }
     if (nMember > 20)
         return;
-    short n = (short)pScript->ReadShort();
+    short n = static_cast<short>(pScript->ReadShort());
     if (!p || pScript->bEof)
         return;
     short* apField[21] = {nullptr,      nullptr,       nullptr,       nullptr,       &p->nHp,
@@ -111,8 +111,8 @@ int CGAME::CharacterCommand(CSCRIPT* pScript, int nObject, int nKind, int nMembe
         return 1;
     }
     case 2: {
-        short x = (short)pScript->ReadShort();
-        short y = (short)pScript->ReadShort();
+        short x = static_cast<short>(pScript->ReadShort());
+        short y = static_cast<short>(pScript->ReadShort());
         if (pScript->bEof)
             return 0;
         if (p) {

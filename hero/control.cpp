@@ -31,21 +31,21 @@ int CHERO::Step() {
     if (gabKey[DIK_H]) {
         gabKey[DIK_H] = 0;
         if (gabKey[DIK_E] && nHp < nHpMax && nMp > 0) {
-            nMp = (short)(nMp - 1);
-            nHp = (short)(nHp + 1);
-            nHpRegen = (short)(nHpRegen + 40);
+            nMp = static_cast<short>(nMp - 1);
+            nHp = static_cast<short>(nHp + 1);
+            nHpRegen = static_cast<short>(nHpRegen + 40);
             gabKey[DIK_E] = 0;
         }
         if (gabKey[DIK_A] && nGp < nGpMax && nMp > 0) {
             gabKey[DIK_A] = 0;
-            nMp = (short)(nMp - 1);
-            nGp = (short)(nGp + 1);
-            nGpRegen = (short)(nGpRegen + 30);
+            nMp = static_cast<short>(nMp - 1);
+            nGp = static_cast<short>(nGp + 1);
+            nGpRegen = static_cast<short>(nGpRegen + 30);
         }
     }
     if (gabKey[DIK_C] && gabKey[DIK_X] && nMp > 15 && nVis == 100) {
         nVisTarget = 50;
-        nMp = (short)(nMp - 15);
+        nMp = static_cast<short>(nMp - 15);
     }
 
     if (!Special()) {
@@ -134,7 +134,7 @@ int CHERO::Step() {
         gbIdleCount = 0;
         if (r != gbLastDir) {
             gbPrevDir = gbLastDir;
-            gbLastDir = (BYTE)r;
+            gbLastDir = static_cast<BYTE>(r);
             gbHoldCount = 0;
         } else if (gbHoldCount >= (r == 6 ? kHoldForward : kHoldOther)) {
             gbHoldCount = 0;
