@@ -51,6 +51,12 @@ TEST_F(EnemyCommandTest, CreatePutsAFreshDefinitionInTheSlot) {
     EXPECT_EQ(p->szEnemyName[0], 0);
     EXPECT_EQ(p->pHitTable, nullptr);
     EXPECT_EQ(p->apAni[0], nullptr);
+    // Every other field starts at 0.
+    const int anZero[] = {p->nHpMax,   p->nAttack,  p->nDefence, p->nReward, p->nCentreX,
+                          p->nCentreY, p->nSpawned, p->nKilled,  p->bBoss,   p->bFaceMove,
+                          p->nAniWait, p->nAniMove, p->nAniFire, p->nAniHit, p->nAniDie};
+    for (size_t i = 0; i < std::size(anZero); ++i)
+        EXPECT_EQ(anZero[i], 0) << "field " << i;
 }
 
 TEST_F(EnemyCommandTest, CreateOverALiveDefinitionRemovesItsEnemiesFirst) {
