@@ -10,11 +10,6 @@
 
 namespace {
 
-// A value above 1000 stands for a number drawn below (value - 1000).
-int Random(int v) {
-    return v > 1000 ? GameRand() % (v - 1000) : v;
-}
-
 short Add16(short a, int b) {
     return static_cast<short>(a + b);
 }
@@ -141,28 +136,28 @@ bool CENEMY::NearTarget(int qx, int qy) const {
 int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
     const int a = e.nArg1, b = e.nArg2, c = e.nArg3;
     switch (e.bType) {
-    case 0:
+    case ENTRY_END:
         Remove();
         return 0;
-    case 1:
+    case ENTRY_SPEED:
         bPick = 0;
         nCurAni = pDef->nAniMove;
         nSpeed = static_cast<short>(a);
         ++nPc;
         break;
-    case 2:
+    case ENTRY_MOVE:
         nX10 = Add16(nX10, b * nSpeed);
         nY10 = Add16(nY10, c * nSpeed);
         if (nCount != 0) {
             if (--nCount == 0)
                 ++nPc;
         } else
-            nCount = Random(a);
+            nCount = RandomRule(a);
         break;
-    case 3:
+    case ENTRY_GOTO:
         if (bLine == 0) {
-            nTargetX = static_cast<short>(Random(b));
-            nTargetY = static_cast<short>(Random(c));
+            nTargetX = static_cast<short>(RandomRule(b));
+            nTargetY = static_cast<short>(RandomRule(c));
             LineStart(px, py);
             break;
         }
@@ -179,7 +174,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
             }
         }
         break;
-    case 4: {
+    case ENTRY_CHASE: {
         // No character bound (the stage's scripts bound none): the entry waits.
         if (!pHero)
             break;
@@ -205,7 +200,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
             ++nPc;
         break;
     }
-    case 5:
+    case ENTRY_DASH:
         if (bLine == 0) {
             // No character bound (the stage's scripts bound none): the entry waits.
             if (!pHero)
@@ -221,11 +216,11 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
             ++nPc;
         }
         break;
-    case 6:
+    case ENTRY_RESTART:
         bPick = 0;
         nPc = 0;
         break;
-    case 7:
+    case ENTRY_WAIT:
         bPick = 0;
         nCurAni = pDef->nAniWait;
         if (nCount != 0) {
@@ -234,7 +229,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
         } else
             nCount = a;
         break;
-    case 8: {
+    case ENTRY_CLOSE_ATTACK: {
         bPick = 0;
         // An attack with an animation the definition lacks could never end: skipped.
         if (!Ani(a)) {
@@ -261,7 +256,7 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
         }
         break;
     }
-    case 9: {
+    case ENTRY_FIRE: {
         if (px < 0 || px > 320 || py < 0 || py > 200) {
             ++nPc;
             break;
@@ -290,9 +285,9 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
             Volley(a, p, c);
         break;
     }
-    case 10: {
+    case ENTRY_SWITCH: {
         bPick = 0;
-        MOVEENTRY* pNext = pDef->GetList(Random(a));
+        MOVEENTRY* pNext = pDef->GetList(RandomRule(a));
         // A switch to a programme that does not exist keeps the one running.
         if (!pNext) {
             ++nPc;
@@ -310,19 +305,19 @@ int CENEMY::RunEntry(const MOVEENTRY& e, int px, int py, int& bPick) {
 
 int CENEMY::Step(CBMP* pBmp, CHERO* pHeroNow, CTINT* pTint, CANIPACK* pPackNow, CSHOT** apShots) {
     if (!bActive)
-        return 0;
+        return STEP_NONE;
     pHero = pHeroNow;
     pPack = pPackNow;
     ppShot = apShots;
     if (!pDef) {
         Remove();
-        return 1;
+        return STEP_NORMAL;
     }
     int px = nX10 / 10, py = nY10 / 10;
 
     if (px < pDef->nLeft || py < pDef->nTop || py > pDef->nBound3 || py > pDef->nBottom) {
         Remove();
-        return pDef->bBoss == 1 ? 3 : 1;
+        return pDef->bBoss == 1 ? STEP_BOSS_OUT : STEP_NORMAL;
     }
 
     if (bDying == 1) {
@@ -335,7 +330,7 @@ int CENEMY::Step(CBMP* pBmp, CHERO* pHeroNow, CTINT* pTint, CANIPACK* pPackNow, 
         nWait = Add16(nWait, 1);
         if (pDie && pDie->bEnd)
             pDie->SetToEnd();
-        return 1;
+        return STEP_NORMAL;
     }
 
     if (bHurt == 1) {
@@ -348,7 +343,7 @@ int CENEMY::Step(CBMP* pBmp, CHERO* pHeroNow, CTINT* pTint, CANIPACK* pPackNow, 
 
     if (nWait != 0) {
         nWait = Add16(nWait, -1);
-        return 1;
+        return STEP_NORMAL;
     }
 
     // Running past the programme's 50 entries ends it like an end entry.
@@ -358,7 +353,7 @@ int CENEMY::Step(CBMP* pBmp, CHERO* pHeroNow, CTINT* pTint, CANIPACK* pPackNow, 
     short x0 = nX10;
     int bPick = 1;
     if (!RunEntry(entry, px, py, bPick))
-        return 0;
+        return STEP_NONE;
 
     if (bPick) {
         if (pDef->bFaceMove == 1) {

@@ -16,7 +16,14 @@ struct HITTABLE;
 constexpr int ENEMY_ANIS = 20;
 constexpr int ENEMY_FX = 10;
 constexpr int ENEMY_FX_USED = 5; // effects go only into the first five slots
-constexpr int ENEMY_SHOTS = 50;
+
+// Results of CENEMY::Step.
+enum STEPRESULT {
+    STEP_NONE = 0,     // not active, or the programme reached an end entry this step
+    STEP_NORMAL = 1,   // an ordinary step; also a non-boss enemy that left its bounds
+    STEP_HIT = 2,      // hit or killed this step
+    STEP_BOSS_OUT = 3, // a boss left its bounds and was removed
+};
 
 class CENEMY {
   public:
@@ -29,7 +36,7 @@ class CENEMY {
     int Spawn(int x, int y, CENEMYDEF* pDefinition, int nDelay, int nList);
     // Takes an active enemy off the field; an inactive one is left as it is.
     void Remove();
-    // One frame: 0 inactive or ended, 1 ordinary, 2 hit or killed, 3 a boss left its bounds.
+    // One frame; a STEPRESULT.
     int Step(CBMP* pBmp, CHERO* pHeroNow, CTINT* pTint, CANIPACK* pPackNow, CSHOT** apShots);
 
     // Hits, effects and firing (enemylife.cpp).

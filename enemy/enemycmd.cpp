@@ -49,10 +49,6 @@ ARGS ReadArgs(CSCRIPT* pScript, const MEMBERSPEC& m) {
     return args;
 }
 
-int RandomBelow(int v) {
-    return v > 1000 ? GameRand() % (v - 1000) : v;
-}
-
 // Enemies show clones of their definition's animations and run its programmes in place. Before
 // either is freed, the enemies using them leave the field: those running programme pList, or,
 // with pList null, every enemy of the definition. None keeps a pointer to the freed programme.
@@ -70,7 +66,7 @@ void RemoveUsers(CENEMY* const* apEnemy, int nCount, const CENEMYDEF* pDef,
 } // namespace
 
 int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
-    bool bSlot = nObject >= 0 && nObject < 20;
+    bool bSlot = nObject >= 0 && nObject < GAME_ENEMY_DEFS;
     CENEMYDEF* pDef = bSlot ? apEnemyDef[nObject] : nullptr;
 
     if (nKind == 2) {
@@ -159,7 +155,7 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             ScriptError(kszCannotReadSpr, szSpr);
             return 0;
         }
-        RemoveUsers(apEnemy, 50, pDef, nullptr);
+        RemoveUsers(apEnemy, GAME_ENEMIES, pDef, nullptr);
         if (!pDef->OpenAni(pszAni)) {
             ScriptError(kszCannotReadAni, pszAni);
             return 0;
@@ -186,38 +182,38 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         break;
     case ENEMY_M_BEGIN_LIST:
         if (MOVEENTRY* pOld = pDef->GetList(a[0]))
-            RemoveUsers(apEnemy, 50, pDef, pOld);
+            RemoveUsers(apEnemy, GAME_ENEMIES, pDef, pOld);
         pDef->BeginList(a[0]);
         break;
     case ENEMY_M_SPEED:
-        pDef->AddEntry(1, a[0], 0, 0);
+        pDef->AddEntry(ENTRY_SPEED, a[0], 0, 0);
         break;
     case ENEMY_M_MOVE: {
         int d = (a[0] >= 1 && a[0] <= 9) ? a[0] : 0;
-        pDef->AddEntry(2, a[1], kanMoveDx[d], kanMoveDy[d]);
+        pDef->AddEntry(ENTRY_MOVE, a[1], kanMoveDx[d], kanMoveDy[d]);
         break;
     }
     case ENEMY_M_GO_TO:
-        pDef->AddEntry(3, a[2], a[0], a[1]);
+        pDef->AddEntry(ENTRY_GOTO, a[2], a[0], a[1]);
         break;
     case ENEMY_M_CHASE:
-        pDef->AddEntry(4, 0, a[0], a[1]);
+        pDef->AddEntry(ENTRY_CHASE, 0, a[0], a[1]);
         break;
     case ENEMY_M_DASH:
-        pDef->AddEntry(5, a[0], 0, 0);
+        pDef->AddEntry(ENTRY_DASH, a[0], 0, 0);
         break;
     case ENEMY_M_WAIT:
         // Drawn once here, so every enemy of the definition waits the same time.
-        pDef->AddEntry(7, RandomBelow(a[0]), 0, 0);
+        pDef->AddEntry(ENTRY_WAIT, RandomRule(a[0]), 0, 0);
         break;
     case ENEMY_M_MELEE_ATTACK:
-        pDef->AddEntry(8, a[0], 0, a[1]);
+        pDef->AddEntry(ENTRY_CLOSE_ATTACK, a[0], 0, a[1]);
         break;
     case ENEMY_M_FIRE:
-        pDef->AddEntry(9, a[0], a[1], a[2]);
+        pDef->AddEntry(ENTRY_FIRE, a[0], a[1], a[2]);
         break;
     case ENEMY_M_RESTART:
-        pDef->AddEntry(6, 0, 0, 0);
+        pDef->AddEntry(ENTRY_RESTART, 0, 0, 0);
         break;
     case ENEMY_M_SPAWN: {
         int x = a[0], y = a[1], nCount = a[2], nSpacing = a[3], nList = a[4];
@@ -229,10 +225,9 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
             for (CENEMY* p : apEnemy) {
                 if (!p)
                     continue;
-                if (x > 1000)
-                    x = GameRand() % (x - 1000);
-                if (y > 1000) {
-                    y = GameRand() % (y - 1000);
+                x = RandomRule(x);
+                if (y > RANDOM_ABOVE) {
+                    y = RandomRule(y);
                     if (GameRand() & 1)
                         y += GameRand() % 20;
                     else
@@ -256,7 +251,7 @@ int CGAME::EnemyCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         pDef->bBoss = 1;
         break;
     case ENEMY_M_SWITCH_LIST:
-        pDef->AddEntry(10, a[0], 0, 0);
+        pDef->AddEntry(ENTRY_SWITCH, a[0], 0, 0);
         break;
     case ENEMY_M_FACE_MOVE:
         pDef->bFaceMove = 1;

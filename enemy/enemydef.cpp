@@ -1,7 +1,12 @@
 #include "enemydef.h"
 
+#include "../shell/random.h"
 #include "../sprite/ani.h"
 #include "../sprite/anipack.h"
+
+int RandomRule(int v) {
+    return v > RANDOM_ABOVE ? GameRand() % (v - RANDOM_ABOVE) : v;
+}
 
 CENEMYDEF::CENEMYDEF()
     : pSprPack(nullptr), pAniPack(nullptr), apList{}, aShotType{}, anListLen{}, nCurList(0),

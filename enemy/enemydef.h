@@ -12,6 +12,27 @@ constexpr int ENEMYDEF_LIST_LEN = 50;
 constexpr int ENEMYDEF_SHOT_TYPES = 10;
 constexpr int ENEMYDEF_NAME = 20;
 
+// The random rule of enemy commands and entries: a value above RANDOM_ABOVE stands for a number
+// drawn below (value - RANDOM_ABOVE); any other value is used as it is.
+constexpr int RANDOM_ABOVE = 1000;
+int RandomRule(int v);
+
+// Entry types of a movement programme, with the arguments a, b, c of each. A higher type does
+// nothing and keeps the entry.
+enum MOVETYPE : BYTE {
+    ENTRY_END = 0,          // removes the enemy; the zeroed entries after a programme read as this
+    ENTRY_SPEED = 1,        // a: speed
+    ENTRY_MOVE = 2,         // a: frames (random rule); b, c: direction -1, 0 or 1 each
+    ENTRY_GOTO = 3,         // a: arrival radius; b, c: target in pixels (random rule each)
+    ENTRY_CHASE = 4,        // b, c: offset from the hero
+    ENTRY_DASH = 5,         // a: 0 stops at the hero's old position, any other flies on
+    ENTRY_RESTART = 6,      // none
+    ENTRY_WAIT = 7,         // a: frames
+    ENTRY_CLOSE_ATTACK = 8, // a: animation; c: damage percent
+    ENTRY_FIRE = 9,         // a: shot type; b: frame; c: damage percent
+    ENTRY_SWITCH = 10,      // a: programme (random rule)
+};
+
 // One step of a movement programme; a zeroed entry is an end entry.
 struct MOVEENTRY {
     BYTE bType;

@@ -20,18 +20,12 @@ constexpr int kSwordImpact = 8;
 constexpr int kDefeat = 9;
 constexpr int kStrongImpact = 11;
 
-constexpr BYTE kModeRelease = 16;
-constexpr BYTE kModeSkill = 32;
-
 // Hit points less the damage (always positive), held at the lowest value they can take rather
 // than wrapped round.
 short LoseHp(short nHp, int d) {
     long long n = static_cast<long long>(nHp) - d;
     return static_cast<short>(n < SHRT_MIN ? SHRT_MIN : n);
 }
-
-// A box that touches nothing, for frames whose sprite has no box.
-constexpr HITBOX kNoBox = {SHRT_MAX, SHRT_MAX, SHRT_MIN, SHRT_MIN};
 
 struct VOLLEYSHOT {
     signed char nDir;
@@ -153,7 +147,7 @@ void CENEMY::FireShot(int nType, int nDir, int nPercent, int dx, int dy) {
         ty += pHero->nY + pHero->nAimY;
     }
     int nPower = pDef->nAttack * nPercent / 100;
-    for (int i = 0; i < ENEMY_SHOTS; ++i)
+    for (int i = 0; i < SHOT_POOL; ++i)
         if (ppShot[i] && ppShot[i]->Fire(x, y, nDir, pType->nSpeed, nPower, pPicture, 1, tx, ty))
             return;
 }
@@ -170,7 +164,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
     CalcHitBox(pDef->pHitTable, px, py);
 
     if (pHero && !pHero->bStagger && Overlaps(pHero->rcBody)) {
-        if (e.bType == 8)
+        if (e.bType == ENTRY_CLOSE_ATTACK)
             pHero->Hit(rcHit, pDef->nAttack * e.nArg3 / 100, pPack);
         else {
             pHero->Hit(rcHit, pDef->nAttack, pPack);
@@ -190,7 +184,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
         AddFx(PackAni(pPack, kSwordImpact), px + pDef->nCentreX, py + pDef->nCentreY);
     }
 
-    for (int i = 0; pHero && i < HERO_SHOTS; ++i) {
+    for (int i = 0; pHero && i < SHOT_POOL; ++i) {
         CSHOT* pShot = pHero->apShot[i];
         if (!pShot || !pShot->bHits || !Overlaps(pShot->rcBox))
             continue;
@@ -203,7 +197,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
                                                  pHero->nMissile);
         int x = px + pDef->nCentreX, y = pShot->nY10 / 10;
         AddFx(PackAni(pPack, kShotImpact), x, y);
-        if (pHero->bMode & (kModeRelease | kModeSkill))
+        if (pHero->bMode & (MODE_RELEASE | MODE_SPECIAL))
             AddFx(PackAni(pPack, kStrongImpact), x, y);
         pShot->Strike();
         bStruck = 1;
@@ -219,14 +213,14 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
             DrawFx(pBmp);
         } else if (pCur && pBmp)
             pCur->Draw(pBmp, px, py);
-        return 1;
+        return STEP_NORMAL;
     }
 
     if (CANI* pHit = Ani(pDef->nAniHit))
         pHit->Rewind();
     bLine = 0;
     if (nHp > 0) {
-        if (e.bType == 3)
+        if (e.bType == ENTRY_GOTO)
             ++nPc;
         if (pDef->bBoss == 1)
             nKnock = static_cast<short>(nKnock / 2);
@@ -242,7 +236,7 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
                 nY10 = static_cast<short>(nY10 + 40);
         }
         bHurt = 1;
-        if (e.bType != 8 && e.bType != 9) {
+        if (e.bType != ENTRY_CLOSE_ATTACK && e.bType != ENTRY_FIRE) {
             nCurAni = pDef->nAniHit;
             if (CANI* pHit = Ani(nCurAni))
                 pHit->Rewind();
@@ -263,5 +257,5 @@ int CENEMY::Life(CBMP* pBmp, CTINT* pTint, const MOVEENTRY& e) {
     if (pCur && pBmp)
         pTable ? pCur->DrawRemap(pBmp, px, py, pTable) : pCur->Draw(pBmp, px, py);
     DrawFx(pBmp);
-    return 2;
+    return STEP_HIT;
 }

@@ -42,26 +42,26 @@ constexpr SPECIAL kaSpecial[4] = {
 constexpr int kSpecialSpeed = 120;
 
 int Pct(int nValue, int nPct) {
-    return (int)((long long)nValue * nPct / 100);
+    return static_cast<int>(static_cast<long long>(nValue) * nPct / 100);
 }
 
 } // namespace
 
 void CHERO::Attack() {
-    if (bMode & 0xF0)
+    if (bMode & ~(MODE_FREE | MODE_MOVING | MODE_SWORD | MODE_CHARGING))
         return;
     bool bHeld = AttackHeld();
     if (!bHeld && bQueued == 0) {
         gbAttackHeld = 0;
-        if (bMode != 8)
+        if (bMode != MODE_CHARGING)
             return;
         nChargeTime = 0;
         if (nCharge == 0) {
-            bMode = 1;
+            bMode = MODE_FREE;
             return;
         }
         nCharge -= 1;
-        bMode = 16;
+        bMode = MODE_RELEASE;
         nState = 10;
         RewindAni(10);
         nShotPower = nMissile;
@@ -71,9 +71,9 @@ void CHERO::Attack() {
         return;
     }
     if (bHeld && gbAttackHeld == 1 && bQueued == 0) {
-        if (bMode == 4 && !Done(nState))
+        if (bMode == MODE_SWORD && !Done(nState))
             return;
-        bMode = 8;
+        bMode = MODE_CHARGING;
         if (nState == 8) {
             if (Done(8)) {
                 nState = 9;
@@ -107,7 +107,7 @@ void CHERO::Attack() {
     }
 
     gbAttackHeld = 1;
-    if (bMode & 3) {
+    if (bMode & (MODE_FREE | MODE_MOVING)) {
         nShotPower = nMissile;
         nState = 5;
         nMeleePct = 100;
@@ -115,8 +115,8 @@ void CHERO::Attack() {
         nFireFrame = kSwingFireFrame;
         nShotHits = 1;
         RewindAni(5);
-        bMode = 4;
-    } else if (bMode == 4) {
+        bMode = MODE_SWORD;
+    } else if (bMode == MODE_SWORD) {
         CANI* p = Ani(nState);
         // A swing that cannot play has no end to wait for.
         if (!p || p->IsNearEnd(2)) {
@@ -136,9 +136,9 @@ void CHERO::Attack() {
         } else {
             bQueued = 1;
         }
-        bMode = 4;
+        bMode = MODE_SWORD;
     } else {
-        bMode = 4;
+        bMode = MODE_SWORD;
     }
 }
 
@@ -149,7 +149,7 @@ int CHERO::NextCharge() {
         RewindAni(nState);
         return 0;
     }
-    bMode = 16;
+    bMode = MODE_RELEASE;
     switch (nState) {
     case 10:
         nState = 11;
@@ -167,7 +167,7 @@ int CHERO::NextCharge() {
         break;
     case 12:
         nState = 0;
-        bMode = 1;
+        bMode = MODE_FREE;
         break;
     default:
         break;
@@ -178,10 +178,10 @@ int CHERO::NextCharge() {
 }
 
 int CHERO::Special() {
-    if (bMode == 16 || bMode == 32 || bMode == 64) {
+    if (bMode == MODE_RELEASE || bMode == MODE_SPECIAL || bMode == MODE_GUARD) {
         if (!Done(nState))
             return 0;
-        if (bMode == 16 && nCharge != 0)
+        if (bMode == MODE_RELEASE && nCharge != 0)
             return 0;
     }
     if (!gabKey[DIK_LSHIFT])
@@ -219,10 +219,10 @@ int CHERO::Special() {
         }
         nState = s.nPose;
         RewindAni(nState);
-        bMode = 32;
+        bMode = MODE_SPECIAL;
         bStagger = 0;
         gbPrevDir = gbLastDir = 0;
-        nGp = (short)(nGp - anCost[i]);
+        nGp = static_cast<short>(nGp - anCost[i]);
         break;
     }
     return 1;
@@ -231,10 +231,10 @@ int CHERO::Special() {
 int CHERO::AttackStep() {
     int bBusy = 0;
     switch (bMode) {
-    case 4: {
+    case MODE_SWORD: {
         bBusy = 1;
         if (Done(nState)) {
-            bMode = 1;
+            bMode = MODE_FREE;
             nState = 0;
             bBusy = 0;
         }
@@ -245,14 +245,14 @@ int CHERO::AttackStep() {
             Fire(6, kSwingSpeed, nShotAni);
         break;
     }
-    case 16: {
+    case MODE_RELEASE: {
         bBusy = NextCharge() != 0;
         CANI* p = Ani(nState);
         if (p && p->IsAtFrame(nFireFrame))
             Fire(6, kReleaseSpeed, nShotAni);
         break;
     }
-    case 32: {
+    case MODE_SPECIAL: {
         CANI* p = Ani(nState);
         bool bFire = p && p->IsAtFrame(nFireFrame);
         switch (nState) {
@@ -284,7 +284,7 @@ int CHERO::AttackStep() {
         }
         if (Done(nState)) {
             nState = 0;
-            bMode = 1;
+            bMode = MODE_FREE;
             bBusy = 0;
         } else {
             bBusy = 1;

@@ -18,12 +18,12 @@ constexpr int kChars = 5;
 void CopyName(char* pszTo, int nSize, const char* pszFrom) {
     int n = 0;
     while (pszFrom[n]) {
-        int nChar = ((BYTE)pszFrom[n] >= 0x81 && pszFrom[n + 1]) ? 2 : 1;
+        int nChar = (static_cast<BYTE>(pszFrom[n]) >= 0x81 && pszFrom[n + 1]) ? 2 : 1;
         if (n + nChar > nSize - 1)
             break;
         n += nChar;
     }
-    memcpy(pszTo, pszFrom, (size_t)n);
+    memcpy(pszTo, pszFrom, static_cast<size_t>(n));
     pszTo[n] = 0;
 }
 
@@ -34,19 +34,19 @@ void SetProperty(CHERO* p, CSCRIPT* pScript, int nMember) {
     case CHARACTER_P_NAME: {
         const char* psz = pScript->ReadString();
         if (p && !pScript->bEof)
-            CopyName(p->szName, (int)sizeof(p->szName), psz);
+            CopyName(p->szName, static_cast<int>(sizeof(p->szName)), psz);
         return;
     }
     case CHARACTER_P_LEVEL:
     case CHARACTER_P_SPEED: {
-        signed char n = (signed char)pScript->ReadChar();
+        signed char n = static_cast<signed char>(pScript->ReadChar());
         if (p && !pScript->bEof)
             (nMember == CHARACTER_P_LEVEL ? p->nLevel : p->nSpeed) = n;
         return;
     }
     case CHARACTER_P_EXP:
     case CHARACTER_P_EXP_NEXT: {
-        int n = (int)pScript->ReadLong();
+        int n = static_cast<int>(pScript->ReadLong());
         if (p && !pScript->bEof)
             (nMember == CHARACTER_P_EXP ? p->nExp : p->nExpNext) = n;
         return;
@@ -56,7 +56,7 @@ void SetProperty(CHERO* p, CSCRIPT* pScript, int nMember) {
     }
     if (nMember > 20)
         return;
-    short n = (short)pScript->ReadShort();
+    short n = static_cast<short>(pScript->ReadShort());
     if (!p || pScript->bEof)
         return;
     short* apField[21] = {nullptr,      nullptr,       nullptr,       nullptr,       &p->nHp,
@@ -112,8 +112,8 @@ int CGAME::CharacterCommand(CSCRIPT* pScript, int nObject, int nKind, int nMembe
         return 1;
     }
     case CHARACTER_M_AIM_POINT: {
-        short x = (short)pScript->ReadShort();
-        short y = (short)pScript->ReadShort();
+        short x = static_cast<short>(pScript->ReadShort());
+        short y = static_cast<short>(pScript->ReadShort());
         if (pScript->bEof)
             return 0;
         if (p) {

@@ -16,9 +16,6 @@ constexpr int kRightEdge = 280, kBottomEdge = 169;
 constexpr int kHoldForward = 7, kHoldOther = 9;
 constexpr int kIdleShift = 35;
 
-// A body that touches nothing, for frames whose data give no box.
-constexpr HITBOX kNoBox = {32767, 32767, -32768, -32768};
-
 } // namespace
 
 int CHERO::Step() {
@@ -34,21 +31,21 @@ int CHERO::Step() {
     if (gabKey[DIK_H]) {
         gabKey[DIK_H] = 0;
         if (gabKey[DIK_E] && nHp < nHpMax && nMp > 0) {
-            nMp = (short)(nMp - 1);
-            nHp = (short)(nHp + 1);
-            nHpRegen = (short)(nHpRegen + 40);
+            nMp = static_cast<short>(nMp - 1);
+            nHp = static_cast<short>(nHp + 1);
+            nHpRegen = static_cast<short>(nHpRegen + 40);
             gabKey[DIK_E] = 0;
         }
         if (gabKey[DIK_A] && nGp < nGpMax && nMp > 0) {
             gabKey[DIK_A] = 0;
-            nMp = (short)(nMp - 1);
-            nGp = (short)(nGp + 1);
-            nGpRegen = (short)(nGpRegen + 30);
+            nMp = static_cast<short>(nMp - 1);
+            nGp = static_cast<short>(nGp + 1);
+            nGpRegen = static_cast<short>(nGpRegen + 30);
         }
     }
     if (gabKey[DIK_C] && gabKey[DIK_X] && nMp > 15 && nVis == 100) {
         nVisTarget = 50;
-        nMp = (short)(nMp - 15);
+        nMp = static_cast<short>(nMp - 15);
     }
 
     if (!Special()) {
@@ -63,28 +60,28 @@ int CHERO::Step() {
     }
 
     bool bGuard = Held(DIK_LMENU, DIK_LWIN);
-    if (bGuard && (bMode & 0x9F)) {
-        bMode = 64;
+    if (bGuard && (bMode & ~(MODE_SPECIAL | MODE_GUARD))) {
+        bMode = MODE_GUARD;
         bQueued = 0;
         nChargeTime = 0;
         nCharge = 0;
-    } else if (!bGuard && bMode == 64) {
+    } else if (!bGuard && bMode == MODE_GUARD) {
         nState = 0;
-        bMode = 1;
+        bMode = MODE_FREE;
     }
 
     Attack();
 
     switch (bMode) {
-    case 4:
-    case 16:
-    case 32:
+    case MODE_SWORD:
+    case MODE_RELEASE:
+    case MODE_SPECIAL:
         bBusy = AttackStep();
         break;
-    case 8:
+    case MODE_CHARGING:
         bBusy = 1;
         break;
-    case 64:
+    case MODE_GUARD:
         bBusy = 1;
         if (nState == 18) {
             if (Done(18))
@@ -98,20 +95,20 @@ int CHERO::Step() {
     }
 
     int r;
-    if (bMode & 3) {
+    if (bMode & (MODE_FREE | MODE_MOVING)) {
         r = Move(1);
         if (r != 0) {
-            bMode = 2;
+            bMode = MODE_MOVING;
             bBusy = 1;
         } else {
-            bMode = 1;
+            bMode = MODE_FREE;
         }
     } else {
         r = Move(0);
     }
 
     if (!bBusy) {
-        bMode = 1;
+        bMode = MODE_FREE;
         switch (nState) {
         case 1:
         case 3:
@@ -137,7 +134,7 @@ int CHERO::Step() {
         gbIdleCount = 0;
         if (r != gbLastDir) {
             gbPrevDir = gbLastDir;
-            gbLastDir = (BYTE)r;
+            gbLastDir = static_cast<BYTE>(r);
             gbHoldCount = 0;
         } else if (gbHoldCount >= (r == 6 ? kHoldForward : kHoldOther)) {
             gbHoldCount = 0;

@@ -29,21 +29,21 @@ void FreeAni(CANI*& pAni) {
 void Regenerate(short& nValue, short nMax, short& nAcc, int nThreshold) {
     if (nValue >= nMax)
         return;
-    nAcc = (short)(nAcc + 1);
+    nAcc = static_cast<short>(nAcc + 1);
     if (nAcc > nThreshold) {
-        nValue = (short)(nValue + 1);
-        nAcc = (short)(nAcc - 100);
+        nValue = static_cast<short>(nValue + 1);
+        nAcc = static_cast<short>(nAcc - 100);
     }
 }
 
 // Experience from scripts may be anything: the sums stay inside 32 bits.
 int Clamp32(long long n) {
-    return n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : (int)n;
+    return n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : static_cast<int>(n);
 }
 
 void Grow(short& nValue, short& nMax, short nGrowth) {
-    nMax = (short)(nMax + nGrowth);
-    nValue = (short)(nValue + nMax / 2);
+    nMax = static_cast<short>(nMax + nGrowth);
+    nValue = static_cast<short>(nValue + nMax / 2);
     if (nValue > nMax)
         nValue = nMax;
 }
@@ -56,9 +56,9 @@ CHERO::CHERO()
       nShotHits(0), nCharge(0), nChargeTime(0), nFall(0), bFlash(0), nHpRegen(0), nMpRegen(0),
       nGpRegen(0), bQueued(0), pChargeWave(nullptr), bDying(0), nMeleePct(0), nX(0), nY(0),
       nAimX(0), nAimY(0), anCost{}, rcBody{0, 0, 0, 0}, rcAttack{0, 0, 0, 0}, apShot{}, nState(0),
-      bStagger(0), nVis(100), nVisTarget(50), bMode(1), bAttackBox(0), szName{}, nLevel(0), nExp(0),
-      nExpNext(0), nHp(0), nHpMax(0), nGrowth(0), nMp(0), nMpMax(0), nGp(0), nGpMax(0), nSpeed(3),
-      nSword(0), nMissile(0), nDefence(0) {
+      bStagger(0), nVis(100), nVisTarget(50), bMode(MODE_FREE), bAttackBox(0), szName{}, nLevel(0),
+      nExp(0), nExpNext(0), nHp(0), nHpMax(0), nGrowth(0), nMp(0), nMpMax(0), nGp(0), nGpMax(0),
+      nSpeed(3), nSword(0), nMissile(0), nDefence(0) {
     pChargeWave = new CWAVE(10);
     if (!pChargeWave->Load(kszChargeWave)) {
         delete pChargeWave;
@@ -139,17 +139,18 @@ void CHERO::ClearFx() {
 
 void CHERO::UpdateStats() {
     if (nExp >= nExpNext && nLevel < kMaxLevel) {
-        nLevel = (signed char)(nLevel + 1);
-        nExp = Clamp32((long long)nExpNext - nExp);
-        nExpNext = Clamp32((long long)nExpNext + (long long)nExpNext * 70 / 100);
+        nLevel = static_cast<signed char>(nLevel + 1);
+        nExp = Clamp32(static_cast<long long>(nExpNext) - nExp);
+        nExpNext =
+            Clamp32(static_cast<long long>(nExpNext) + static_cast<long long>(nExpNext) * 70 / 100);
         Grow(nHp, nHpMax, nGrowth);
         Grow(nMp, nMpMax, nGrowth);
         Grow(nGp, nGpMax, nGrowth);
         if (nLevel & 1) {
-            nMissile = (short)(nMissile + 1);
-            nDefence = (short)(nDefence + 1);
+            nMissile = static_cast<short>(nMissile + 1);
+            nDefence = static_cast<short>(nDefence + 1);
         } else {
-            nSword = (short)(nSword + 1);
+            nSword = static_cast<short>(nSword + 1);
         }
     }
     Regenerate(nHp, nHpMax, nHpRegen, 90);
@@ -164,7 +165,7 @@ CANI* CHERO::Ani(int n) const {
 bool CHERO::Done(int n) const {
     CANI* p = Ani(n);
     if (!p || !p->ppFrame || p->nFrame <= 0 || p->nDelay == 0 ||
-        (long)p->nFrame * p->nDelay > ANI_MAX_CYCLE)
+        static_cast<long>(p->nFrame) * p->nDelay > ANI_MAX_CYCLE)
         return true;
     return p->bEnd != 0;
 }
@@ -184,10 +185,10 @@ bool CHERO::PieceBox(int nAni, int nPiece, HITBOX& rc) const {
     const HITBOX* pBox = (p && pHitTable) ? pHitTable->Get(p->GetPieceSpr(nPiece)) : nullptr;
     if (!pBox)
         return false;
-    rc.left = (short)(pBox->left + nX);
-    rc.right = (short)(pBox->right + nX);
-    rc.top = (short)(pBox->top + nY);
-    rc.bottom = (short)(pBox->bottom + nY);
+    rc.left = static_cast<short>(pBox->left + nX);
+    rc.right = static_cast<short>(pBox->right + nX);
+    rc.top = static_cast<short>(pBox->top + nY);
+    rc.bottom = static_cast<short>(pBox->bottom + nY);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "../platform/tavu.h"
 #include "../sprite/hitbox.h"
+#include "shot.h"
 
 class CANI;
 class CANIPACK;
@@ -10,8 +11,18 @@ class CSHOT;
 class CTINT;
 
 constexpr int HERO_ANIS = 50;
-constexpr int HERO_SHOTS = 50;
 constexpr int HERO_FX = 5;
+
+// The action mode bMode: one of these bits at a time.
+enum HEROMODE : BYTE {
+    MODE_FREE = 1,     // standing; also after an action ends
+    MODE_MOVING = 2,   // moving while free
+    MODE_SWORD = 4,    // a swing of the combo
+    MODE_CHARGING = 8, // the attack key held
+    MODE_RELEASE = 16, // a charge being released
+    MODE_SPECIAL = 32, // a special attack
+    MODE_GUARD = 64,   // a guard key held
+};
 
 class CHERO {
   public:
@@ -71,7 +82,7 @@ class CHERO {
     short anCost[4];
     HITBOX rcBody;
     HITBOX rcAttack;
-    CSHOT* apShot[HERO_SHOTS];
+    CSHOT* apShot[SHOT_POOL];
     int nState;
     BYTE bStagger;
     short nVis;

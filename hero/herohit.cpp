@@ -27,7 +27,7 @@ short LoseHp(short nHp, int d) {
 } // namespace
 
 int CHERO::Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack) {
-    if (bMode == 32)
+    if (bMode == MODE_SPECIAL)
         return 1;
     if ((nState == 17 || nState == 18) && rcBox.right >= rcBody.right &&
         rcBox.left <= rcBody.right + kGuardReach && rcBox.bottom >= rcBody.top &&
@@ -42,7 +42,8 @@ int CHERO::Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack) {
             nHp = LoseHp(nHp, d);
         int hcx = (rcBody.left + rcBody.right) >> 1, acx = (rcBox.left + rcBox.right) >> 1;
         int hcy = (rcBody.top + rcBody.bottom) >> 1, acy = (rcBox.top + rcBox.bottom) >> 1;
-        AddFx(PackAni(pPack, kFxGuarded), (short)((hcx + acx) >> 1), (short)((hcy + acy) >> 1));
+        AddFx(PackAni(pPack, kFxGuarded), static_cast<short>((hcx + acx) >> 1),
+              static_cast<short>((hcy + acy) >> 1));
         if (hcx < acx && nX > kPushLeftEdge)
             nX -= kPush;
         return 1;
@@ -73,7 +74,7 @@ int CHERO::Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack) {
 }
 
 int CHERO::HitByShots(CSHOT** apPool, const HITTABLE* pTable, CANIPACK* pPack) {
-    if (bMode == 32 || bStagger || bDying)
+    if (bMode == MODE_SPECIAL || bStagger || bDying)
         return 1;
     if (!apPool)
         return 0;
@@ -86,7 +87,8 @@ int CHERO::HitByShots(CSHOT** apPool, const HITTABLE* pTable, CANIPACK* pPack) {
         if (r == 0)
             continue;
         if (r == 2)
-            AddFx(PackAni(pPack, kFxStruck), (short)(pShot->nX10 / 10), (short)(pShot->nY10 / 10));
+            AddFx(PackAni(pPack, kFxStruck), static_cast<short>(pShot->nX10 / 10),
+                  static_cast<short>(pShot->nY10 / 10));
         pShot->Strike();
         return r - 1;
     }
@@ -102,7 +104,7 @@ int CHERO::Draw(CBMP* pBmp, CTINT* pTint) {
             return 0;
         }
         nY += nFall * nFall;
-        nFall = (short)(nFall + 1);
+        nFall = static_cast<short>(nFall + 1);
         if (nX < 0 || nY > kFieldBottom) {
             ClearFx();
             return 0;
@@ -111,9 +113,9 @@ int CHERO::Draw(CBMP* pBmp, CTINT* pTint) {
     }
 
     if (nVis > nVisTarget)
-        nVis = (short)(nVis - 1);
+        nVis = static_cast<short>(nVis - 1);
     else if (nVis < nVisTarget)
-        nVis = (short)(nVis + 1);
+        nVis = static_cast<short>(nVis + 1);
     else if (nVisTarget == 50)
         nVisTarget = 100;
 
@@ -153,7 +155,7 @@ int CHERO::Draw(CBMP* pBmp, CTINT* pTint) {
             bStagger = 0;
             bFlash = 0;
             nState = 0;
-            bMode = 1;
+            bMode = MODE_FREE;
             nVisTarget = 50;
         }
     }

@@ -13,9 +13,6 @@ constexpr signed char kaStep[10][2] = {
 // Where a shot flies on past the play field before it is retired.
 constexpr int kRangeLeft = -50, kRangeRight = 370, kRangeTop = -50, kRangeBottom = 250;
 
-// A box that touches nothing: its right edge lies left of every left edge.
-constexpr HITBOX kNoBox = {32767, 32767, -32768, -32768};
-
 void FreeAni(CANI*& pAni) {
     if (pAni) {
         pAni->Release();
@@ -38,10 +35,10 @@ int CSHOT::Fire(int x, int y, int nDir, int nSpeed, int nPower_, CANI* pTemplate
                 int ty) {
     if (bHits != 0 || nDir >= 10)
         return 0;
-    bHits = (BYTE)nHits;
-    nX10 = (short)(x * 10);
-    nY10 = (short)(y * 10);
-    nPower = (short)nPower_;
+    bHits = static_cast<BYTE>(nHits);
+    nX10 = static_cast<short>(x * 10);
+    nY10 = static_cast<short>(y * 10);
+    nPower = static_cast<short>(nPower_);
     FreeAni(pAni);
     pAni = pTemplate ? pTemplate->Clone(0) : nullptr;
     bKind = 0;
@@ -49,22 +46,22 @@ int CSHOT::Fire(int x, int y, int nDir, int nSpeed, int nPower_, CANI* pTemplate
         // No direction: the record stays idle, so it never hangs in the field unmoving.
         bHits = 0;
     } else if (nDir == 0) {
-        short ddx = (short)(tx - nX10 / 10);
-        short ddy = (short)(ty - nY10 / 10);
-        nDx = (short)(ddx < 0 ? -ddx : ddx);
-        nSx = (short)(ddx >= 0 ? nSpeed : -nSpeed);
-        nDy = (short)(ddy < 0 ? -ddy : ddy);
-        nSy = (short)(ddy >= 0 ? nSpeed : -nSpeed);
+        short ddx = static_cast<short>(tx - nX10 / 10);
+        short ddy = static_cast<short>(ty - nY10 / 10);
+        nDx = static_cast<short>(ddx < 0 ? -ddx : ddx);
+        nSx = static_cast<short>(ddx >= 0 ? nSpeed : -nSpeed);
+        nDy = static_cast<short>(ddy < 0 ? -ddy : ddy);
+        nSy = static_cast<short>(ddy >= 0 ? nSpeed : -nSpeed);
         if (nDx > nDy) {
-            nErr = (short)(nDx >> 1);
+            nErr = static_cast<short>(nDx >> 1);
             bKind = 1;
         } else {
-            nErr = (short)(nDy >> 1);
+            nErr = static_cast<short>(nDy >> 1);
             bKind = 2;
         }
     } else {
-        nDx = (short)(kaStep[nDir][0] * nSpeed);
-        nDy = (short)(kaStep[nDir][1] * nSpeed);
+        nDx = static_cast<short>(kaStep[nDir][0] * nSpeed);
+        nDy = static_cast<short>(kaStep[nDir][1] * nSpeed);
     }
     return 1;
 }
@@ -81,23 +78,23 @@ void CSHOT::MoveDraw(CBMP* pBmp) {
     }
     switch (bKind) {
     case 0:
-        nX10 = (short)(nX10 + nDx);
-        nY10 = (short)(nY10 + nDy);
+        nX10 = static_cast<short>(nX10 + nDx);
+        nY10 = static_cast<short>(nY10 + nDy);
         break;
     case 1:
-        nX10 = (short)(nX10 + nSx);
-        nErr = (short)(nErr + nDy);
+        nX10 = static_cast<short>(nX10 + nSx);
+        nErr = static_cast<short>(nErr + nDy);
         if (nErr > nDx) {
-            nY10 = (short)(nY10 + nSy);
-            nErr = (short)(nErr - nDx);
+            nY10 = static_cast<short>(nY10 + nSy);
+            nErr = static_cast<short>(nErr - nDx);
         }
         break;
     default:
-        nY10 = (short)(nY10 + nSy);
-        nErr = (short)(nErr + nDx);
+        nY10 = static_cast<short>(nY10 + nSy);
+        nErr = static_cast<short>(nErr + nDx);
         if (nErr > nDy) {
-            nX10 = (short)(nX10 + nSx);
-            nErr = (short)(nErr - nDy);
+            nX10 = static_cast<short>(nX10 + nSx);
+            nErr = static_cast<short>(nErr - nDy);
         }
         break;
     }
@@ -111,11 +108,11 @@ void CSHOT::UpdateBox(const HITTABLE* pTable) {
         rcBox = kNoBox;
         return;
     }
-    short px = (short)(nX10 / 10), py = (short)(nY10 / 10);
-    rcBox.left = (short)(pBox->left + px);
-    rcBox.right = (short)(pBox->right + px);
-    rcBox.top = (short)(pBox->top + py);
-    rcBox.bottom = (short)(pBox->bottom + py);
+    short px = static_cast<short>(nX10 / 10), py = static_cast<short>(nY10 / 10);
+    rcBox.left = static_cast<short>(pBox->left + px);
+    rcBox.right = static_cast<short>(pBox->right + px);
+    rcBox.top = static_cast<short>(pBox->top + py);
+    rcBox.bottom = static_cast<short>(pBox->bottom + py);
 }
 
 void CSHOT::Strike() {

@@ -6,6 +6,7 @@
 
 class CANI;
 
+// Records of every shot pool: each character's own and the game object's pool of enemy shots.
 constexpr int SHOT_POOL = 50;
 
 class CSHOT {

@@ -81,11 +81,11 @@ void RetireShots(CSHOT** apPool, int nCount) {
 }
 
 void DropCommonClones(CGAME* pGame) {
-    RetireShots(pGame->apShot, 50);
+    RetireShots(pGame->apShot, SHOT_POOL);
     for (CHERO* pChar : pGame->apChar) {
         if (!pChar)
             continue;
-        RetireShots(pChar->apShot, HERO_SHOTS);
+        RetireShots(pChar->apShot, SHOT_POOL);
         pChar->ClearFx();
     }
     for (CENEMY* pEnemy : pGame->apEnemy)

@@ -76,15 +76,15 @@ int CGAME::Frame() {
 
     if (!bPlay) {
         switch (bScreen) {
-        case 1:
+        case SCREEN_LOGO:
             return Logo();
-        case 2:
+        case SCREEN_TITLE:
             return Title();
-        case 3:
+        case SCREEN_GAME_OVER:
             return GameOver();
-        case 4:
+        case SCREEN_TALLY:
             return StageClear();
-        case 5:
+        case SCREEN_PAUSE:
             return Pause();
         default:
             return 1;
@@ -95,11 +95,11 @@ int CGAME::Frame() {
         GetKeyState();
         if (gabKey[DIK_END]) {
             bPlay = 0;
-            bScreen = 5;
+            bScreen = SCREEN_PAUSE;
         }
         if (gabKey[DIK_ESCAPE]) {
             bPlay = 0;
-            bScreen = 3;
+            bScreen = SCREEN_GAME_OVER;
             return 1;
         }
         if (gabKey[DIK_RETURN] && !gbWaveStarted && nDlgPos > 2)
@@ -110,7 +110,7 @@ int CGAME::Frame() {
         pStage->FadeStep();
         if (gabKey[DIK_END]) {
             bPlay = 0;
-            bScreen = 5;
+            bScreen = SCREEN_PAUSE;
         }
         if (gabKey[DIK_TAB]) {
             CDDPALETTE* pPal = gpRgbMap->GetDDPal();
@@ -128,15 +128,15 @@ int CGAME::Frame() {
             GetKeyState();
         if (r < 0) {
             bPlay = 0;
-            bScreen = 3;
+            bScreen = SCREEN_GAME_OVER;
             return 1;
         }
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < GAME_ENEMIES; ++i) {
             int nStep = apEnemy[i]->Step(pBmp, pHero, pTintA, pPackTable, apShot);
-            if (nStep == 2) {
+            if (nStep == STEP_HIT) {
                 pHudEnemy = apEnemy[i];
                 nHudTime = 60;
-            } else if (nStep == 3) {
+            } else if (nStep == STEP_BOSS_OUT) {
                 bStageEnd = 1;
             }
         }
@@ -145,11 +145,11 @@ int CGAME::Frame() {
                 pHero->HitByShots(apShot, pPackTable ? pPackTable->pHitTable : nullptr, pPackTable);
             if (!pHero->Draw(pBmp, bHit ? pTintA : pTintB)) {
                 bPlay = 0;
-                bScreen = 3;
+                bScreen = SCREEN_GAME_OVER;
                 return 1;
             }
         }
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < SHOT_POOL; ++i)
             apShot[i]->MoveDraw(pBmp);
         for (int i = 5; i < 10; ++i)
             pStage->DrawLayer(pBmp, i);
@@ -185,7 +185,7 @@ int CGAME::Frame() {
         break;
     case 10:
         bPlay = 0;
-        bScreen = 4;
+        bScreen = SCREEN_TALLY;
         nWave = 0;
         nTick = 0;
         break;

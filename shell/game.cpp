@@ -17,7 +17,7 @@ char gszFirstStage[32] = {0};
 
 CGAME::CGAME() {
     bPlay = 0;
-    bScreen = 0;
+    bScreen = SCREEN_NONE;
     bStageEnd = 0;
     bMidiSkip = 0;
     bScene = 0;
@@ -51,7 +51,7 @@ CGAME::CGAME() {
 
     nClassCharacter = nClassStage = nClassDialog = nClassEnemy = -1;
     pKWI = new CKWI;
-    pDlgItem = new DLGITEM[500]();
+    pDlgItem = new DLGITEM[kDlgItems]();
     nDlgCount = -1;
     nDlgPos = -1;
     // Off-screen, as after a list's end, and one frame per character.

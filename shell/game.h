@@ -1,6 +1,7 @@
 // The game object: every piece of game state, the state machine and the play frame.
 #pragma once
 
+#include "../hero/shot.h"
 #include "../platform/tavu.h"
 
 class CKWI;
@@ -13,6 +14,21 @@ class CENEMYDEF;
 class CENEMY;
 class CSHOT;
 struct DLGITEM;
+
+// Slots of the game object's enemy definitions and enemies; the enemies' shot pool has SHOT_POOL
+// records like every pool.
+constexpr int GAME_ENEMY_DEFS = 20;
+constexpr int GAME_ENEMIES = 50;
+
+// The fixed screen bScreen, run while bPlay is 0.
+enum SCREEN : BYTE {
+    SCREEN_NONE = 0,      // none yet, or play has begun
+    SCREEN_LOGO = 1,      // the maker's logo
+    SCREEN_TITLE = 2,     // the title menu
+    SCREEN_GAME_OVER = 3, // game over
+    SCREEN_TALLY = 4,     // the stage-clear tally
+    SCREEN_PAUSE = 5,     // the pause
+};
 
 class CGAME {
   public:
@@ -66,8 +82,8 @@ class CGAME {
     CTDPL* pSysPack;
     CHERO* apHero[2];
     CHERO* apChar[5];
-    CENEMYDEF* apEnemyDef[20];
-    CENEMY* apEnemy[50];
+    CENEMYDEF* apEnemyDef[GAME_ENEMY_DEFS];
+    CENEMY* apEnemy[GAME_ENEMIES];
     tagSSPR* apHudSpr[5];
     tagSSPR* apDigitSpr[10];
     CKWI* pKWI;
@@ -93,7 +109,7 @@ class CGAME {
     CTINT* pTintA;
     CTINT* pTintB;
     CFONT* pFont;
-    CSHOT* apShot[50];
+    CSHOT* apShot[SHOT_POOL];
     BYTE bShake;
 };
 

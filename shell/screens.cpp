@@ -86,7 +86,7 @@ int CGAME::Logo() {
         BlankScreens(4);
         nStageNo = n - 1;
         bPlay = 1;
-        bScreen = 0;
+        bScreen = SCREEN_NONE;
         return NextStage() ? 1 : 0;
     }
     if (nLogoTime == 0) {
@@ -109,7 +109,7 @@ int CGAME::Logo() {
     if (nLogoTime >= 500) {
         nLogoTime = 0;
         bPlay = 0;
-        bScreen = 2;
+        bScreen = SCREEN_TITLE;
         if (gpProfile->bClearAfterLogo)
             BlankScreens(3);
         return 1;
@@ -136,7 +136,7 @@ int CGAME::Title() {
             if (!nTitleChoice)
                 return 0;
             bPlay = 1;
-            bScreen = 0;
+            bScreen = SCREEN_NONE;
             return NextStage() ? 1 : 0;
         }
     } else {
@@ -145,7 +145,7 @@ int CGAME::Title() {
             nTitlePhase = 2;
             nTitleChoice = 0;
             bPlay = 0;
-            bScreen = 2;
+            bScreen = SCREEN_TITLE;
             pStage->StartFade(1);
         }
         // Tested after Escape, so with both held the highlighted item decides.
@@ -153,7 +153,7 @@ int CGAME::Title() {
             nTitlePhase = 2;
             bPlay = 0;
             nTitleChoice = gnMenuItem != 5;
-            bScreen = 2;
+            bScreen = SCREEN_TITLE;
             pStage->StartFade(1);
         }
         if (Held(DIK_NUMPAD8) || Held(DIK_UP)) {

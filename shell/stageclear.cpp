@@ -32,7 +32,6 @@ constexpr COLOUR kPerfectOutline = {128, 64, 64};
 constexpr COLOUR kBonusOutline = {64, 64, 128};
 constexpr COLOUR kExpOutline = {128, 128, 64};
 
-constexpr int kDefSlots = 20;
 constexpr int kFirstX = 20, kLastX = 230, kCellW = 70;
 constexpr int kFirstY = 20, kCellH = 60;
 // Two rows of four cells make a page; the third row's place starts a fresh one.
@@ -169,7 +168,7 @@ int CGAME::StageClear() {
         break;
     }
     case 1: {
-        if (gabKey[DIK_RETURN] || nTick >= kDefSlots || nTick < 0) {
+        if (gabKey[DIK_RETURN] || nTick >= GAME_ENEMY_DEFS || nTick < 0) {
             nWave = 2;
             pStage->StartFade(1);
             nTick = 0;

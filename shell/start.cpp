@@ -131,7 +131,7 @@ int CGAME::Start() {
     pMidi->Play("Open.Mid", ghWnd);
 
     bPlay = 0;
-    bScreen = 1;
+    bScreen = SCREEN_LOGO;
     return 1;
 }
 

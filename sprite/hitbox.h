@@ -1,6 +1,8 @@
 // Hit boxes and hit tables.
 #pragma once
 
+#include <climits>
+
 // Edges inclusive, in pixels relative to the drawing origin.
 struct HITBOX {
     short left;
@@ -8,6 +10,10 @@ struct HITBOX {
     short right;
     short bottom;
 };
+
+// A box that touches nothing: its right edge lies left of every left edge. Frames whose data give
+// no box use it.
+constexpr HITBOX kNoBox = {SHRT_MAX, SHRT_MAX, SHRT_MIN, SHRT_MIN};
 
 // Two boxes touch when each one's right is not less than the other's left and each one's bottom
 // not less than the other's top.

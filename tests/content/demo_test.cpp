@@ -6,6 +6,7 @@
 #include "platform/bitmap.h"
 #include "platform/pack.h"
 #include "platform/core/sprite.h"
+#include "shell/game.h"
 #include "support/game_fixture.h"
 #include "support/pack_fixture.h"
 #include "support/run.h"
@@ -159,7 +160,8 @@ TEST_P(DemoStart, GoesFromTheLogoThroughTheTitleIntoTheFirstStageWithItsMusic) {
     for (const auto& f : run.frames)
         if (screens.empty() || screens.back() != std::make_pair(f.bPlay, f.bScreen))
             screens.push_back({f.bPlay, f.bScreen});
-    std::vector<std::pair<long, long>> expected = {{0, 1}, {0, 2}, {1, 0}};
+    std::vector<std::pair<long, long>> expected = {
+        {0, SCREEN_LOGO}, {0, SCREEN_TITLE}, {1, SCREEN_NONE}};
     EXPECT_EQ(screens, expected) << "logo, title, play";
 
     long nPlay = FirstPlayFrame(run);
@@ -344,7 +346,7 @@ TEST(DemoStages, TheFirstStageEndsWhenItsBossFallsAndOpensTheTally) {
     for (const auto& f : run.frames) {
         if (nEndPhase < 0 && f.bStageEnd == 2)
             nEndPhase = f.nFrame;
-        if (nTally < 0 && f.bScreen == 4)
+        if (nTally < 0 && f.bScreen == SCREEN_TALLY)
             nTally = f.nFrame;
         if (f.bPlay && std::count(f.enemyDefs.begin(), f.enemyDefs.end(), 3) > 0) {
             if (nBoss < 0)
@@ -428,7 +430,7 @@ TEST(DemoStages, TheLastStageShakesAndItsBossStaysUntilTheIdleHeroFalls) {
     for (const auto& f : run.frames) {
         if (nShake < 0 && f.bShake > 0)
             nShake = f.nFrame;
-        if (nOver < 0 && nPlay > 0 && f.nFrame > nPlay && !f.bPlay && f.bScreen == 3)
+        if (nOver < 0 && nPlay > 0 && f.nFrame > nPlay && !f.bPlay && f.bScreen == SCREEN_GAME_OVER)
             nOver = f.nFrame;
     }
     ASSERT_GT(nShake, 0) << "the rumble never came";

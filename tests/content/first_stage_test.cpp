@@ -1,5 +1,6 @@
 // Starting the demo at a stage of its list: the logo and the title are skipped and play begins at
 // that stage through the normal move to the next stage, in both display profiles.
+#include "shell/game.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST_P(DemoFirstStage, PlayBeginsAtTheStageWithItsMusicAndNoLogoOrTitle) {
     ASSERT_EQ(r.states.size(), 40u);
     for (const auto& s : r.states) {
         EXPECT_EQ(JsonNumber(s, "bPlay", -1), 1) << s;
-        EXPECT_EQ(JsonNumber(s, "bScreen", -1), 0) << s;
+        EXPECT_EQ(JsonNumber(s, "bScreen", -1), SCREEN_NONE) << s;
         EXPECT_EQ(JsonNumber(s, "nStageNo", -1), c.nStageNo) << s;
         EXPECT_EQ(JsonText(s, "stage"), c.pszName) << s;
         EXPECT_EQ(JsonNumber(s, "bStageEnd", -1), 0) << s;

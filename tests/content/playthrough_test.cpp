@@ -3,6 +3,7 @@
 // the ending and leaves with the end of the game; a hero who does nothing after the title falls
 // in the first stage; Escape in play brings the game-over screen; holding one direction and
 // swinging without aim loses by the second stage.
+#include "shell/game.h"
 #include "support/run.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,7 @@ struct SPAN {
 std::vector<SPAN> Spans(const PLAYTHROUGH& run) {
     std::vector<SPAN> a;
     for (const auto& f : run.frames) {
-        bool bTally = !f.bPlay && f.bScreen == 4;
+        bool bTally = !f.bPlay && f.bScreen == SCREEN_TALLY;
         if (!f.bPlay && !bTally)
             continue; // logo, title and game over
         if (a.empty() || a.back().bTally != bTally || a.back().nStageNo != f.nStageNo)
@@ -278,7 +279,7 @@ long GameOver(const PLAYTHROUGH& run) {
     bool bPlayed = false;
     for (const auto& f : run.frames) {
         bPlayed |= f.bPlay != 0;
-        if (bPlayed && !f.bPlay && f.bScreen == 3)
+        if (bPlayed && !f.bPlay && f.bScreen == SCREEN_GAME_OVER)
             return f.nFrame;
     }
     return -1;
@@ -310,7 +311,7 @@ TEST_P(Losing, AHeroWhoDoesNothingAfterTheTitleFallsInTheFirstStage) {
     EXPECT_LT(b.nFirst, nFall);
     EXPECT_EQ(b.nDying, -1);
     for (long n = nOver; n <= static_cast<long>(run.frames.size()); ++n)
-        ASSERT_EQ(At(run, n).bScreen, 3) << "frame " << n;
+        ASSERT_EQ(At(run, n).bScreen, SCREEN_GAME_OVER) << "frame " << n;
     ASSERT_FALSE(run.songs.empty());
     // Its song once the play field has faded out.
     EXPECT_EQ(run.songs.back().sWhat, "play GameOver.Mid");
@@ -330,7 +331,7 @@ TEST_P(Losing, EscapeInPlayBringsTheGameOverScreen) {
     EXPECT_EQ(run.songs.back().sWhat, "play GameOver.Mid");
     EXPECT_GT(run.songs.back().nFrame, nOver);
     for (long n = nOver; n <= static_cast<long>(run.frames.size()); ++n)
-        ASSERT_EQ(At(run, n).bScreen, 3) << "frame " << n;
+        ASSERT_EQ(At(run, n).bScreen, SCREEN_GAME_OVER) << "frame " << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProfiles, Losing, ::testing::Values("640", "320"));
@@ -370,7 +371,7 @@ TEST(PlaythroughFailure, WithoutTheClearSongTheFirstTallyEndsTheProgramWithItsMe
     ASSERT_LT(run.frames.size(), 8000u);
     const FRAME& last = run.frames.back();
     EXPECT_EQ(last.bPlay, 0);
-    EXPECT_EQ(last.bScreen, 4);
+    EXPECT_EQ(last.bScreen, SCREEN_TALLY);
     EXPECT_EQ(last.nStageNo, 1);
     // The play frame that opened the tally, then the tally's first frame, which ends it.
     ASSERT_GE(run.frames.size(), 3u);

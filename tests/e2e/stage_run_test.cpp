@@ -1,6 +1,7 @@
 // The data set tests/data/stage played from start to end by the headless runner: logo, title,
 // one stage with its scenery, music and waves, an end phase and the end of the program.
 #include "platform/headless/headless.h"
+#include "shell/game.h"
 #include "support/run.h"
 #include "tools/png.h"
 
@@ -129,15 +130,15 @@ TEST_F(StageRunTest, LogoEndsInItsTwoHundredFortySeventhFrameAndTheTitleStartsTh
     const RUN& r = *pRun;
     ASSERT_GT(r.state.size(), 400u);
     for (int n = 1; n <= 246; ++n)
-        ASSERT_EQ(Num(r.At(n), "bScreen"), 1) << "frame " << n;
-    EXPECT_EQ(Num(r.At(247), "bScreen"), 2);
+        ASSERT_EQ(Num(r.At(n), "bScreen"), SCREEN_LOGO) << "frame " << n;
+    EXPECT_EQ(Num(r.At(247), "bScreen"), SCREEN_TITLE);
     EXPECT_NE(Num(r.At(2), "paletteHash"), Num(r.At(120), "paletteHash")) << "the logo fades";
     int s = r.PlayStart();
     // The title fades to black after Return from frame 300, then begins the stage.
     EXPECT_GT(s, 300);
     EXPECT_LT(s, 300 + 140);
     for (int n = 248; n < s; ++n)
-        ASSERT_EQ(Num(r.At(n), "bScreen"), 2) << "frame " << n;
+        ASSERT_EQ(Num(r.At(n), "bScreen"), SCREEN_TITLE) << "frame " << n;
     EXPECT_EQ(Num(r.At(s), "nStageNo"), 1);
     EXPECT_EQ(Str(r.At(s), "stage"), "숲");
     EXPECT_EQ(r.EventFrame({"\"play\"", "Forest.Mid"}), s);
@@ -193,7 +194,7 @@ TEST(StageRun320Test, SameProgrammeWithTheShakeCountedDownByTheCopy) {
     ASSERT_EQ(r.nExit, 0);
     int s = r.PlayStart();
     ASSERT_GT(s, 0);
-    EXPECT_EQ(Num(r.At(247), "bScreen"), 2);
+    EXPECT_EQ(Num(r.At(247), "bScreen"), SCREEN_TITLE);
     EXPECT_EQ(Num(r.At(s + 62), "bShake"), 3) << "wave 0 shakes, the copy takes one off";
     EXPECT_EQ(r.state.size(), static_cast<size_t>(s + 184 + 184));
     EXPECT_NE(r.events.back().find("\"event\":\"exit\",\"code\":0"), std::string::npos);

@@ -24,7 +24,7 @@ TEST_F(EnemyEdgeTest, HitBoxEdgesAreInclusive) {
         {{108, 103, 120, 104}, false}, // one column past the right
         {{103, 108, 104, 120}, false}, // one row past the bottom
     };
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     Step();
     for (const CASE& c : cases) {
@@ -40,9 +40,9 @@ TEST_F(EnemyEdgeTest, ContactOnTheBoxesEdgeRowHurtsBothSides) {
     pHero->nHp = 100;
     pHero->nDefence = 0;
     pHero->rcBody = {90, 90, 103, 100}; // its bottom row is the enemy's top row
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, 100 - 10);
     EXPECT_EQ(pHero->nHp, 93);
 }
@@ -104,9 +104,9 @@ TEST_F(EnemyEdgeTest, CloseAttackContactTakesTheEntrysPercentage) {
     pHero->nVis = 100;
     pHero->nState = 0;
     pHero->rcBody = {95, 104, 105, 110}; // the enemy's body, not the arm at x 120 ... 123
-    Programme({{8, kAniAttack, 0, 70}, {12, 0, 0, 0}});
+    Programme({{ENTRY_CLOSE_ATTACK, kAniAttack, 0, 70}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(pHero->nHp, 100 - 23) << "33 at 70 percent, truncated";
     EXPECT_EQ(p->nHp, 100) << "the contact of an attack does not hurt the enemy";
 }
@@ -121,7 +121,7 @@ TEST_F(EnemyEdgeTest, FireEntryFiresOnTheFieldsEdgesAndIsSkippedJustOutside) {
         {-1, 100, false}, {321, 100, false}, {100, -1, false}, {100, 201, false},
     };
     pDef->SetShotType(0, kShotPicture, 9, 30);
-    Programme({{9, 0, 0, 100}, {12, 0, 0, 0}});
+    Programme({{ENTRY_FIRE, 0, 0, 100}, {kEntryStand, 0, 0, 0}});
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         CENEMY* p = SpawnAt(c.x, c.y);
@@ -136,8 +136,8 @@ TEST_F(EnemyEdgeTest, FireEntryFiresOnTheFieldsEdgesAndIsSkippedJustOutside) {
 }
 
 TEST_F(EnemyEdgeTest, ShotTypesOutsideTheTableLeaveTheRestOfTheDefinitionAlone) {
-    Programme({{1, 5, 0, 0}}, 0);
-    Programme({{1, 5, 0, 0}, {1, 6, 0, 0}}, 1);
+    Programme({{ENTRY_SPEED, 5, 0, 0}}, 0);
+    Programme({{ENTRY_SPEED, 5, 0, 0}, {ENTRY_SPEED, 6, 0, 0}}, 1);
     pDef->SetShotType(10, 3, 7, 45);
     pDef->SetShotType(-1, 3, 7, 45);
     EXPECT_EQ(pDef->GetListLen(0), 1);
@@ -150,14 +150,14 @@ TEST_F(EnemyEdgeTest, ShotTypesOutsideTheTableLeaveTheRestOfTheDefinitionAlone) 
 
 TEST_F(EnemyEdgeTest, ABlowEqualToTheDefenceStillCostsOnePoint) {
     pDef->nDefence = 30;
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     // The sword: 20 at 150 percent is 30.
     pHero->nSword = 20;
     pHero->nMeleePct = 150;
     pHero->bAttackBox = 1;
     pHero->rcAttack = {100, 100, 107, 107};
     CENEMY* p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, 99);
     p->Remove();
     // A shot of power 30.
@@ -167,20 +167,20 @@ TEST_F(EnemyEdgeTest, ABlowEqualToTheDefenceStillCostsOnePoint) {
     s->nPower = 30;
     s->rcBox = {100, 100, 107, 107};
     p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, 99);
 }
 
 TEST_F(EnemyEdgeTest, AFrameWithoutABoxForgetsTheBoxOfTheStepBefore) {
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(p->rcHit.left, 100);
     pDef->nAniMove = kAniBare;
     pHero->nSword = 10;
     pHero->bAttackBox = 1;
     pHero->rcAttack = {0, 0, 300, 200};
-    EXPECT_EQ(Step(), 1) << "the sword finds nothing to strike";
+    EXPECT_EQ(Step(), STEP_NORMAL) << "the sword finds nothing to strike";
     EXPECT_EQ(p->nHp, 100);
 }
 

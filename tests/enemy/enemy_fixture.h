@@ -29,6 +29,8 @@ constexpr int kAniBare = 5;   // a frame without pieces
 constexpr int kAniLeft = 6;
 constexpr int kAniRight = 7;
 constexpr int kShotPicture = 3; // common-pack animation of enemy shots
+// A type no entry has: the enemy stands on it for ever.
+constexpr BYTE kEntryStand = 12;
 
 class EnemyTest : public DataDirGameTest<EnemyTest> {
   public:

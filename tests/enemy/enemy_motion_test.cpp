@@ -53,9 +53,9 @@ TEST_F(EnemyMotionTest, GoToAlongTheVerticalAxisAndTheDiagonal) {
     };
     for (const LINECASE& c : cases) {
         SCOPED_TRACE(c.pszName);
-        Programme({{1, 10, 0, 0},
-                   {3, 1, static_cast<short>(c.nTargetX), static_cast<short>(c.nTargetY)},
-                   {12, 0, 0, 0}});
+        Programme({{ENTRY_SPEED, 10, 0, 0},
+                   {ENTRY_GOTO, 1, static_cast<short>(c.nTargetX), static_cast<short>(c.nTargetY)},
+                   {kEntryStand, 0, 0, 0}});
         CENEMY* p = SpawnAt(100, 50);
         Step();
         Step();
@@ -85,7 +85,7 @@ TEST_F(EnemyMotionTest, GoToAlongTheVerticalAxisAndTheDiagonal) {
 TEST_F(EnemyMotionTest, DashAlongTheVerticalAxisStopsNearTheHero) {
     pHero->nX = 105;
     pHero->nY = 150;
-    Programme({{1, 10, 0, 0}, {5, 0, 0, 0}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 10, 0, 0}, {ENTRY_DASH, 0, 0, 0}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 50);
     Step();
     Step();
@@ -133,7 +133,8 @@ TEST_F(EnemyMotionTest, ChaseAlongTheVerticalAxisTruncatesTheSideStep) {
     pHero->nY = 150;
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::to_string(c.nEnemyX) + "," + std::to_string(c.nEnemyY));
-        Programme({{1, 10, 0, 0}, {4, 0, static_cast<short>(c.dx), static_cast<short>(c.dy)}});
+        Programme({{ENTRY_SPEED, 10, 0, 0},
+                   {ENTRY_CHASE, 0, static_cast<short>(c.dx), static_cast<short>(c.dy)}});
         CENEMY* p = SpawnAt(c.nEnemyX, c.nEnemyY);
         Step();
         Step();
@@ -162,7 +163,7 @@ TEST_F(EnemyMotionTest, ChaseEndsWhereThePixelPositionMeetsTheTargetInTenths) {
     pHero->nY = 10;
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        Programme({{1, 10, 0, 0}, {4, 0, 0, 0}, {12, 0, 0, 0}});
+        Programme({{ENTRY_SPEED, 10, 0, 0}, {ENTRY_CHASE, 0, 0, 0}, {kEntryStand, 0, 0, 0}});
         CENEMY* p = SpawnAt(c.x, c.y);
         Step();
         Step();
@@ -174,9 +175,9 @@ TEST_F(EnemyMotionTest, ChaseEndsWhereThePixelPositionMeetsTheTargetInTenths) {
 }
 
 TEST_F(EnemyMotionTest, SwitchDrawsItsProgrammeWhenItRuns) {
-    Programme({{1, 7, 0, 0}, {12, 0, 0, 0}}, 1);
-    Programme({{1, 9, 0, 0}, {12, 0, 0, 0}, {12, 0, 0, 0}}, 2);
-    Programme({{10, 1003, 0, 0}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 7, 0, 0}, {kEntryStand, 0, 0, 0}}, 1);
+    Programme({{ENTRY_SPEED, 9, 0, 0}, {kEntryStand, 0, 0, 0}, {kEntryStand, 0, 0, 0}}, 2);
+    Programme({{ENTRY_SWITCH, 1003, 0, 0}, {kEntryStand, 0, 0, 0}});
     struct CASE {
         unsigned nSeed;
         int nList;   // the first draw modulo 3
@@ -205,14 +206,14 @@ TEST_F(EnemyMotionTest, DashAimsAgainAtTheHeroAfterAHit) {
     pHero->nX = 150;
     pHero->nY = 50;
     pHero->nSword = 10;
-    Programme({{1, 10, 0, 0}, {5, 1, 0, 0}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 10, 0, 0}, {ENTRY_DASH, 1, 0, 0}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 50);
     Step();
     Step();
     EXPECT_EQ(p->bLine, 1);
     pHero->bAttackBox = 1;
     pHero->rcAttack = {0, 0, 300, 200};
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     // Moved to 1010, then knocked 60 tenths away from the hero on its right.
     EXPECT_EQ(p->nX10, 950);
     EXPECT_EQ(p->bLine, 0);
@@ -234,9 +235,9 @@ TEST_F(EnemyMotionTest, DeathAnimationHoldsItsLastFrameDuringTheFall) {
     pHero->nSword = 200;
     pHero->bAttackBox = 1;
     pHero->rcAttack = {0, 0, 300, 200};
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 50);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     ASSERT_EQ(p->bDying, 1);
     pHero->bAttackBox = 0;
     const CANI* pDie = p->apAni[kAniDie];
@@ -245,7 +246,7 @@ TEST_F(EnemyMotionTest, DeathAnimationHoldsItsLastFrameDuringTheFall) {
     const int anTick[] = {1, 1, 1, 1, 1};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Step(), 1);
+        EXPECT_EQ(Step(), STEP_NORMAL);
         EXPECT_EQ(pDie->nTick, anTick[i]);
         EXPECT_EQ(pDie->bEnd, i == 0 ? 0 : 1);
     }
@@ -261,23 +262,23 @@ TEST_F(EnemyMotionTest, AHitDuringAnAttackOrAFireKeepsItsAnimation) {
     };
     const CASE cases[] = {
         // Two frames of one tick: the second draw completes the cycle.
-        {"close attack", {8, kAniAttack, 0, 100}, kAniAttack, 0, 1},
+        {"close attack", {ENTRY_CLOSE_ATTACK, kAniAttack, 0, 100}, kAniAttack, 0, 1},
         // Four frames of three ticks.
-        {"fire", {9, 0, 5, 100}, kAniFire, 2, 0},
+        {"fire", {ENTRY_FIRE, 0, 5, 100}, kAniFire, 2, 0},
         // A move shows the hit animation, rewound and drawn once.
-        {"move", {2, 0, 0, 0}, kAniHit, 1, 0},
+        {"move", {ENTRY_MOVE, 0, 0, 0}, kAniHit, 1, 0},
     };
     pHero->nSword = 10;
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.pszName);
         pDef->nAniFire = kAniFire; // a close attack takes it over
         pHero->bAttackBox = 0;
-        Programme({c.e, {12, 0, 0, 0}});
+        Programme({c.e, {kEntryStand, 0, 0, 0}});
         CENEMY* p = SpawnAt(100, 50);
         Step();
         pHero->bAttackBox = 1;
         pHero->rcAttack = {0, 0, 300, 200};
-        EXPECT_EQ(Step(), 2);
+        EXPECT_EQ(Step(), STEP_HIT);
         EXPECT_EQ(p->bHurt, 1);
         EXPECT_EQ(p->nCurAni, c.nAni);
         EXPECT_EQ(p->apAni[c.nAni]->nTick, c.nTick);

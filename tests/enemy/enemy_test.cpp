@@ -5,7 +5,7 @@ namespace {
 using EnemyProgrammeTest = EnemyTest;
 
 TEST_F(EnemyProgrammeTest, SpawnStartsAtTenthsWithClonesAndCountsTheSpawn) {
-    Programme({{1, 10, 0, 0}});
+    Programme({{ENTRY_SPEED, 10, 0, 0}});
     CENEMY* p = SpawnAt(12, -3, 7);
     EXPECT_EQ(p->nX10, 120);
     EXPECT_EQ(p->nY10, -30);
@@ -29,22 +29,22 @@ TEST_F(EnemyProgrammeTest, SpawnRefusesAMissingProgrammeOrDefinition) {
 }
 
 TEST_F(EnemyProgrammeTest, SpawnDoesNotCarryTheSlotsPreviousSpeed) {
-    Programme({{1, 35, 0, 0}, {2, 0, 1, 0}});
+    Programme({{ENTRY_SPEED, 35, 0, 0}, {ENTRY_MOVE, 0, 1, 0}});
     CENEMY* p = SpawnAt(100, 100);
     Step();
     p->Remove();
-    Programme({{2, 0, 1, 0}}, 1);
+    Programme({{ENTRY_MOVE, 0, 1, 0}}, 1);
     ASSERT_EQ(p->Spawn(100, 100, pDef, 0, 1), 1);
     Step();
     EXPECT_EQ(p->nX10, 1000);
 }
 
 TEST_F(EnemyProgrammeTest, MoveOfFiveFramesMovesOnSixSteps) {
-    Programme({{1, 20, 0, 0}, {2, 5, 1, 0}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 20, 0, 0}, {ENTRY_MOVE, 5, 1, 0}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     Step(); // speed
     for (int i = 1; i <= 6; ++i) {
-        EXPECT_EQ(Step(), 1);
+        EXPECT_EQ(Step(), STEP_NORMAL);
         EXPECT_EQ(p->nX10, 1000 + 20 * i);
         EXPECT_EQ(p->nPc, i < 6 ? 1 : 2);
     }
@@ -53,7 +53,7 @@ TEST_F(EnemyProgrammeTest, MoveOfFiveFramesMovesOnSixSteps) {
 }
 
 TEST_F(EnemyProgrammeTest, MoveWithARandomLengthDrawsUntilItDrawsAFrameCount) {
-    Programme({{1, 10, 0, 0}, {2, 1005, 0, 1}});
+    Programme({{ENTRY_SPEED, 10, 0, 0}, {ENTRY_MOVE, 1005, 0, 1}});
     CENEMY* p = SpawnAt(100, 50);
     Step();
     // Seed 77 draws 290 and 16146: 0 frames first, so the counter is drawn again on the next
@@ -69,7 +69,7 @@ TEST_F(EnemyProgrammeTest, MoveWithARandomLengthDrawsUntilItDrawsAFrameCount) {
 }
 
 TEST_F(EnemyProgrammeTest, GoToStepsAlongTheMajorAxisAndTheMinorEveryThird) {
-    Programme({{1, 10, 0, 0}, {3, 3, 130, 60}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 10, 0, 0}, {ENTRY_GOTO, 3, 130, 60}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 50);
     Step();
     Step();
@@ -101,10 +101,10 @@ TEST_F(EnemyProgrammeTest, GoToArrivalTests) {
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::to_string(c.nTargetX) + "," + std::to_string(c.nTargetY));
-        Programme({{1, static_cast<short>(c.nSpeed), 0, 0},
-                   {3, static_cast<short>(c.nRadius), static_cast<short>(c.nTargetX),
+        Programme({{ENTRY_SPEED, static_cast<short>(c.nSpeed), 0, 0},
+                   {ENTRY_GOTO, static_cast<short>(c.nRadius), static_cast<short>(c.nTargetX),
                     static_cast<short>(c.nTargetY)},
-                   {12, 0, 0, 0}});
+                   {kEntryStand, 0, 0, 0}});
         CENEMY* p = SpawnAt(100, 50);
         Step();
         Step();
@@ -120,7 +120,7 @@ TEST_F(EnemyProgrammeTest, GoToArrivalTests) {
 }
 
 TEST_F(EnemyProgrammeTest, GoToTargetAboveAThousandIsDrawnOnce) {
-    Programme({{1, 10, 0, 0}, {3, 1, 1200, 50}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 10, 0, 0}, {ENTRY_GOTO, 1, 1200, 50}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 50);
     Step();
     // Seed 5 draws 54, then 28693.
@@ -138,7 +138,9 @@ TEST_F(EnemyProgrammeTest, GoToTargetAboveAThousandIsDrawnOnce) {
 TEST_F(EnemyProgrammeTest, DashKeepsItsLineWhenToldToFlyOn) {
     for (int nFlyOn : {0, 1}) {
         SCOPED_TRACE(nFlyOn);
-        Programme({{1, 10, 0, 0}, {5, static_cast<short>(nFlyOn), 0, 0}, {12, 0, 0, 0}});
+        Programme({{ENTRY_SPEED, 10, 0, 0},
+                   {ENTRY_DASH, static_cast<short>(nFlyOn), 0, 0},
+                   {kEntryStand, 0, 0, 0}});
         pHero->nX = 120;
         pHero->nY = 50;
         CENEMY* p = SpawnAt(100, 50);
@@ -159,7 +161,7 @@ TEST_F(EnemyProgrammeTest, DashKeepsItsLineWhenToldToFlyOn) {
 }
 
 TEST_F(EnemyProgrammeTest, ChaseHeadsForTheHero) {
-    Programme({{1, 10, 0, 0}, {4, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 10, 0, 0}, {ENTRY_CHASE, 0, 0, 0}});
     pHero->nX = 150;
     pHero->nY = 50;
     CENEMY* p = SpawnAt(100, 40);
@@ -175,26 +177,24 @@ TEST_F(EnemyProgrammeTest, BoundsRemoveTheEnemyAndABossReportsIt) {
         int x, y;
         BYTE bBoss;
         int nResult;
+        BYTE bActive; // after the step
     };
     const CASE cases[] = {
-        {-101, 50, 0, 1}, {-101, 50, 1, 3}, {50, 301, 0, 1},
-        {50, -101, 1, 3}, {2000, 50, 0, 0}, {-100, 300, 0, 0},
+        {-101, 50, 0, STEP_NORMAL, 0}, {-101, 50, 1, STEP_BOSS_OUT, 0},
+        {50, 301, 0, STEP_NORMAL, 0},  {50, -101, 1, STEP_BOSS_OUT, 0},
+        {2000, 50, 0, STEP_NORMAL, 1}, {-100, 300, 0, STEP_NORMAL, 1},
     };
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         pDef->bBoss = c.bBoss;
         CENEMY* p = SpawnAt(0, 0);
         p->nX10 = static_cast<short>(c.x * 10);
         p->nY10 = static_cast<short>(c.y * 10);
-        int r = Step();
-        if (c.nResult) {
-            EXPECT_EQ(r, c.nResult);
-            EXPECT_EQ(p->bActive, 0);
+        EXPECT_EQ(Step(), c.nResult);
+        EXPECT_EQ(p->bActive, c.bActive);
+        if (!c.bActive) {
             EXPECT_EQ(p->apAni[kAniStand], nullptr);
-        } else {
-            EXPECT_EQ(r, 1);
-            EXPECT_EQ(p->bActive, 1);
         }
         p->Remove();
     }
@@ -202,20 +202,20 @@ TEST_F(EnemyProgrammeTest, BoundsRemoveTheEnemyAndABossReportsIt) {
 
 TEST_F(EnemyProgrammeTest, UnknownEntryStandsForeverWithTheMoveAnimation) {
     pDef->nAniMove = kAniLeft;
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(Step(), 1);
+        EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(p->nPc, 0);
     EXPECT_EQ(p->nCurAni, kAniLeft);
     EXPECT_EQ(p->nX10, 1000);
 }
 
 TEST_F(EnemyProgrammeTest, WaitingEnemyIsInvisibleForItsDelay) {
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100, 40);
     for (int i = 0; i < 40; ++i) {
-        EXPECT_EQ(Step(), 1);
+        EXPECT_EQ(Step(), STEP_NORMAL);
         EXPECT_EQ(pGame->pBmp->ppLine[100][100], 0) << "frame " << i;
     }
     EXPECT_EQ(p->nWait, 0);
@@ -224,7 +224,7 @@ TEST_F(EnemyProgrammeTest, WaitingEnemyIsInvisibleForItsDelay) {
 }
 
 TEST_F(EnemyProgrammeTest, DelaysOutsideTheCounterAreKeptInIt) {
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     // The counter holds 16 bits counted down to 0: 40000 is kept as its bit pattern -25536.
     const int anDelay[][2] = {{-20, 0}, {40000, -25536}, {32767, 32767}, {65535, -1}, {70000, -1}};
     for (const auto& d : anDelay) {
@@ -236,19 +236,19 @@ TEST_F(EnemyProgrammeTest, DelaysOutsideTheCounterAreKeptInIt) {
 }
 
 TEST_F(EnemyProgrammeTest, EndEntryAndRunningPastFiftyEntriesRemove) {
-    Programme({{1, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 0, 0, 0}});
     CENEMY* p = SpawnAt(10, 10);
-    EXPECT_EQ(Step(), 1);
-    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(Step(), STEP_NORMAL);
+    EXPECT_EQ(Step(), STEP_NONE);
     EXPECT_EQ(p->bActive, 0);
 
-    std::vector<MOVEENTRY> full(60, MOVEENTRY{1, 5, 0, 0});
+    std::vector<MOVEENTRY> full(60, MOVEENTRY{ENTRY_SPEED, 5, 0, 0});
     Programme(full);
     EXPECT_EQ(pDef->GetListLen(0), 50) << "entries past 50 are dropped";
     p = SpawnAt(10, 10);
     for (int i = 0; i < 50; ++i)
-        ASSERT_EQ(Step(), 1);
-    EXPECT_EQ(Step(), 0);
+        ASSERT_EQ(Step(), STEP_NORMAL);
+    EXPECT_EQ(Step(), STEP_NONE);
     EXPECT_EQ(p->bActive, 0);
 }
 
@@ -262,17 +262,17 @@ TEST_F(EnemyProgrammeTest, EntriesThatPickTheirOwnAnimation) {
     pDef->nAniMove = kAniLeft;
     pDef->nAniWait = kAniRight;
     const CASE cases[] = {
-        {"speed", {1, 5, 0, 0}, kAniLeft, 1},
-        {"wait", {7, 3, 0, 0}, kAniRight, 0},
-        {"restart", {6, 0, 0, 0}, kAniStand, 0},
-        {"attack", {8, kAniAttack, 0, 100}, kAniAttack, 0},
-        {"fire", {9, 0, 0, 100}, kAniFire, 0},
-        {"attack with no animation", {8, 15, 0, 100}, kAniStand, 1},
+        {"speed", {ENTRY_SPEED, 5, 0, 0}, kAniLeft, 1},
+        {"wait", {ENTRY_WAIT, 3, 0, 0}, kAniRight, 0},
+        {"restart", {ENTRY_RESTART, 0, 0, 0}, kAniStand, 0},
+        {"attack", {ENTRY_CLOSE_ATTACK, kAniAttack, 0, 100}, kAniAttack, 0},
+        {"fire", {ENTRY_FIRE, 0, 0, 100}, kAniFire, 0},
+        {"attack with no animation", {ENTRY_CLOSE_ATTACK, 15, 0, 100}, kAniStand, 1},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.pszName);
         pDef->nAniFire = kAniFire;
-        Programme({c.e, {12, 0, 0, 0}});
+        Programme({c.e, {kEntryStand, 0, 0, 0}});
         CENEMY* p = SpawnAt(100, 100);
         Step();
         EXPECT_EQ(p->nCurAni, c.nAni);
@@ -282,7 +282,7 @@ TEST_F(EnemyProgrammeTest, EntriesThatPickTheirOwnAnimation) {
 }
 
 TEST_F(EnemyProgrammeTest, WaitOfNFramesTakesNPlusOneSteps) {
-    Programme({{7, 3, 0, 0}, {12, 0, 0, 0}});
+    Programme({{ENTRY_WAIT, 3, 0, 0}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     for (int i = 0; i < 3; ++i) {
         Step();
@@ -296,7 +296,11 @@ TEST_F(EnemyProgrammeTest, FacingMovementPicksTheDirectionAnimations) {
     pDef->bFaceMove = 1;
     pDef->anAniDir[0] = kAniLeft;
     pDef->anAniDir[3] = kAniRight;
-    Programme({{1, 10, 0, 0}, {2, 2, -1, 0}, {2, 2, 0, 1}, {2, 2, 1, 0}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 10, 0, 0},
+               {ENTRY_MOVE, 2, -1, 0},
+               {ENTRY_MOVE, 2, 0, 1},
+               {ENTRY_MOVE, 2, 1, 0},
+               {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     Step();
     Step();
@@ -312,8 +316,8 @@ TEST_F(EnemyProgrammeTest, FacingMovementPicksTheDirectionAnimations) {
 }
 
 TEST_F(EnemyProgrammeTest, SwitchJumpsToAnotherProgrammeAndRefusesAMissingOne) {
-    Programme({{1, 7, 0, 0}, {12, 0, 0, 0}}, 2);
-    Programme({{10, 5, 0, 0}, {10, 2, 0, 0}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 7, 0, 0}, {kEntryStand, 0, 0, 0}}, 2);
+    Programme({{ENTRY_SWITCH, 5, 0, 0}, {ENTRY_SWITCH, 2, 0, 0}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     Step();
     EXPECT_EQ(p->pList, pDef->GetList(0));
@@ -327,7 +331,7 @@ TEST_F(EnemyProgrammeTest, SwitchJumpsToAnotherProgrammeAndRefusesAMissingOne) {
 
 TEST_F(EnemyProgrammeTest, FireEntryFiresOnceOnTheFrameAndEndsAfterACycle) {
     pDef->SetShotType(0, kShotPicture, 1, 30);
-    Programme({{9, 0, 2, 100}, {12, 0, 0, 0}});
+    Programme({{ENTRY_FIRE, 0, 2, 100}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     std::vector<int> fired;
     int nEnd = 0;
@@ -345,7 +349,7 @@ TEST_F(EnemyProgrammeTest, FireEntryFiresOnceOnTheFrameAndEndsAfterACycle) {
 
 TEST_F(EnemyProgrammeTest, FireEntryOffTheFieldIsSkipped) {
     pDef->SetShotType(0, kShotPicture, 1, 30);
-    Programme({{9, 0, 0, 100}, {12, 0, 0, 0}});
+    Programme({{ENTRY_FIRE, 0, 0, 100}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(321, 100);
     Step();
     EXPECT_EQ(p->nPc, 1);

@@ -51,10 +51,16 @@ TEST_F(EnemyCommandTest, CreatePutsAFreshDefinitionInTheSlot) {
     EXPECT_EQ(p->szEnemyName[0], 0);
     EXPECT_EQ(p->pHitTable, nullptr);
     EXPECT_EQ(p->apAni[0], nullptr);
+    // Every other field starts at 0.
+    const int anZero[] = {p->nHpMax,   p->nAttack,  p->nDefence, p->nReward, p->nCentreX,
+                          p->nCentreY, p->nSpawned, p->nKilled,  p->bBoss,   p->bFaceMove,
+                          p->nAniWait, p->nAniMove, p->nAniFire, p->nAniHit, p->nAniDie};
+    for (size_t i = 0; i < std::size(anZero); ++i)
+        EXPECT_EQ(anZero[i], 0) << "field " << i;
 }
 
 TEST_F(EnemyCommandTest, CreateOverALiveDefinitionRemovesItsEnemiesFirst) {
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(50, 50);
     Enemy(1)->pDef = pDef; // an enemy removed earlier still points at it
     ASSERT_EQ(Method(0), 1);
@@ -63,7 +69,7 @@ TEST_F(EnemyCommandTest, CreateOverALiveDefinitionRemovesItsEnemiesFirst) {
     EXPECT_EQ(p->bActive, 0);
     EXPECT_EQ(p->pDef, nullptr);
     EXPECT_EQ(Enemy(1)->pDef, nullptr);
-    EXPECT_EQ(Step(p), 0);
+    EXPECT_EQ(Step(p), STEP_NONE);
 }
 
 TEST_F(EnemyCommandTest, PropertiesSetTheirFields) {
@@ -148,27 +154,27 @@ TEST_F(EnemyCommandTest, ProgrammeEntriesFromTheirMethods) {
         MOVEENTRY e;
     };
     const CASE cases[] = {
-        {5, ARGS().Char(12), {1, 12, 0, 0}},
-        {6, ARGS().Char(9).Short(30), {2, 30, 1, -1}},
-        {6, ARGS().Char(1).Short(4), {2, 4, -1, 1}},
-        {6, ARGS().Char(2).Short(4), {2, 4, 0, 1}},
-        {6, ARGS().Char(3).Short(4), {2, 4, 1, 1}},
-        {6, ARGS().Char(4).Short(4), {2, 4, -1, 0}},
-        {6, ARGS().Char(6).Short(4), {2, 4, 1, 0}},
-        {6, ARGS().Char(7).Short(4), {2, 4, -1, -1}},
-        {6, ARGS().Char(8).Short(4), {2, 4, 0, -1}},
-        {6, ARGS().Char(10).Short(8), {2, 8, 0, 0}},
-        {6, ARGS().Char(5).Short(8), {2, 8, 0, 0}},
-        {6, ARGS().Char(0).Short(8), {2, 8, 0, 0}},
-        {6, ARGS().Char(-3).Short(8), {2, 8, 0, 0}},
-        {7, ARGS().Short(200).Short(1100).Char(6), {3, 6, 200, 1100}},
-        {8, ARGS().Short(-20).Short(5), {4, 0, -20, 5}},
-        {9, ARGS().Char(1), {5, 1, 0, 0}},
-        {10, ARGS().Short(1000), {7, 1000, 0, 0}},
-        {11, ARGS().Char(2).Short(150), {8, 2, 0, 150}},
-        {12, ARGS().Char(3).Char(2).Short(80), {9, 3, 2, 80}},
-        {13, ARGS(), {6, 0, 0, 0}},
-        {18, ARGS().Short(1003), {10, 1003, 0, 0}},
+        {5, ARGS().Char(12), {ENTRY_SPEED, 12, 0, 0}},
+        {6, ARGS().Char(9).Short(30), {ENTRY_MOVE, 30, 1, -1}},
+        {6, ARGS().Char(1).Short(4), {ENTRY_MOVE, 4, -1, 1}},
+        {6, ARGS().Char(2).Short(4), {ENTRY_MOVE, 4, 0, 1}},
+        {6, ARGS().Char(3).Short(4), {ENTRY_MOVE, 4, 1, 1}},
+        {6, ARGS().Char(4).Short(4), {ENTRY_MOVE, 4, -1, 0}},
+        {6, ARGS().Char(6).Short(4), {ENTRY_MOVE, 4, 1, 0}},
+        {6, ARGS().Char(7).Short(4), {ENTRY_MOVE, 4, -1, -1}},
+        {6, ARGS().Char(8).Short(4), {ENTRY_MOVE, 4, 0, -1}},
+        {6, ARGS().Char(10).Short(8), {ENTRY_MOVE, 8, 0, 0}},
+        {6, ARGS().Char(5).Short(8), {ENTRY_MOVE, 8, 0, 0}},
+        {6, ARGS().Char(0).Short(8), {ENTRY_MOVE, 8, 0, 0}},
+        {6, ARGS().Char(-3).Short(8), {ENTRY_MOVE, 8, 0, 0}},
+        {7, ARGS().Short(200).Short(1100).Char(6), {ENTRY_GOTO, 6, 200, 1100}},
+        {8, ARGS().Short(-20).Short(5), {ENTRY_CHASE, 0, -20, 5}},
+        {9, ARGS().Char(1), {ENTRY_DASH, 1, 0, 0}},
+        {10, ARGS().Short(1000), {ENTRY_WAIT, 1000, 0, 0}},
+        {11, ARGS().Char(2).Short(150), {ENTRY_CLOSE_ATTACK, 2, 0, 150}},
+        {12, ARGS().Char(3).Char(2).Short(80), {ENTRY_FIRE, 3, 2, 80}},
+        {13, ARGS(), {ENTRY_RESTART, 0, 0, 0}},
+        {18, ARGS().Short(1003), {ENTRY_SWITCH, 1003, 0, 0}},
     };
     ASSERT_EQ(Method(3, ARGS().Char(4)), 1);
     for (const CASE& c : cases)
@@ -182,7 +188,7 @@ TEST_F(EnemyCommandTest, ProgrammeEntriesFromTheirMethods) {
         EXPECT_EQ(pList[i].nArg2, cases[i].e.nArg2);
         EXPECT_EQ(pList[i].nArg3, cases[i].e.nArg3);
     }
-    EXPECT_EQ(pList[std::size(cases)].bType, 0) << "the rest reads as end entries";
+    EXPECT_EQ(pList[std::size(cases)].bType, ENTRY_END) << "the rest reads as end entries";
 }
 
 TEST_F(EnemyCommandTest, RandomWaitIsDrawnOnceWhenBuilt) {
@@ -213,7 +219,7 @@ TEST_F(EnemyCommandTest, BeginListAgainStartsTheProgrammeOver) {
     ASSERT_EQ(Method(5, ARGS().Char(3)), 1);
     ASSERT_EQ(Method(3, ARGS().Char(2)), 1);
     EXPECT_EQ(Def()->GetListLen(2), 0);
-    EXPECT_EQ(Def()->GetList(2)[0].bType, 0);
+    EXPECT_EQ(Def()->GetList(2)[0].bType, ENTRY_END);
 }
 
 TEST_F(EnemyCommandTest, DefinitionMethodsSetTheirFields) {
@@ -271,8 +277,8 @@ TEST_F(EnemyCommandTest, PacksThatCannotBeReadStopTheRunWithTheirMessage) {
 }
 
 TEST_F(EnemyCommandTest, GroupSpawnFillsFreeSlotsWithWaitsSpacedApart) {
-    Programme({{12, 0, 0, 0}});
-    Programme({{12, 0, 0, 0}}, 3);
+    Programme({{kEntryStand, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}}, 3);
     ASSERT_EQ(Enemy(1)->Spawn(0, 0, pDef, 0, 0), 1); // slot 1 is taken
     ASSERT_EQ(Method(14, ARGS().Short(40).Short(60).Char(3).Short(20).Char(3)), 1);
     const int anSlot[] = {0, 2, 3};
@@ -290,7 +296,7 @@ TEST_F(EnemyCommandTest, GroupSpawnFillsFreeSlotsWithWaitsSpacedApart) {
 }
 
 TEST_F(EnemyCommandTest, GroupSpawnDrawsARandomPlaceOnceForTheGroup) {
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     // Seed 3 draws 48, 7196, 9294, 9091, then 7031, 23577, 17702, 23503, 27217, 12168, 5409,
     // 28233 for the first member's eight animations and 2023, 17152, 21578, 2399, 23863, ... for
     // the second's: x = 48 % 300; y = 7196 % 100 = 96, and 9294 is even, so 9091 % 20 = 11 is
@@ -315,7 +321,7 @@ TEST_F(EnemyCommandTest, GroupSpawnDrawsARandomPlaceOnceForTheGroup) {
 }
 
 TEST_F(EnemyCommandTest, GroupSpawnShiftsDownwardWhenTheSideIsOdd) {
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     // Seed 6 draws 58, 6673, 30119, 15745, 5206: y = 58 % 100, and 6673 is odd, so
     // 30119 % 20 = 19 is added; x stays as given. The clones go on with 15745 and 5206.
     GameSrand(6);
@@ -326,7 +332,7 @@ TEST_F(EnemyCommandTest, GroupSpawnShiftsDownwardWhenTheSideIsOdd) {
 }
 
 TEST_F(EnemyCommandTest, GroupSpawnDrawsAgainForEachSlotWhileThePlaceStaysAboveAThousand) {
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     ASSERT_EQ(Enemy(0)->Spawn(0, 0, pDef, 0, 0), 1); // slot 0 is taken
     // Seed 1000 draws 3304, 8221, 26849, 14038: slot 0 is offered x = 3304 % 31767 and
     // refuses; x is still above 1000, so slot 1 is offered 8221 % 2304 = 1309. Its clones
@@ -339,7 +345,7 @@ TEST_F(EnemyCommandTest, GroupSpawnDrawsAgainForEachSlotWhileThePlaceStaysAboveA
 }
 
 TEST_F(EnemyCommandTest, GroupSpawnRefusals) {
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     EXPECT_EQ(Method(14, ARGS().Short(1).Short(1).Char(0).Short(0).Char(0)), 1);
     EXPECT_EQ(Method(14, ARGS().Short(1).Short(1).Char(2).Short(0).Char(6)), 1);
     EXPECT_EQ(Method(14, ARGS().Short(1).Short(1).Char(2).Short(0).Char(-1)), 1);
@@ -374,8 +380,8 @@ TEST_F(EnemyCommandTest, CompiledEnemyScriptDefinesAndSpawns) {
     EXPECT_EQ(Enemy(0)->pDef, p);
     EXPECT_EQ(Enemy(1)->nWait, 10);
     EXPECT_EQ(Enemy(0)->nHp, 30);
-    EXPECT_EQ(Step(), 1);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(Enemy()->nX10, 520);
 }
 

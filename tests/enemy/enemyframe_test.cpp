@@ -5,7 +5,7 @@ namespace {
 using EnemyFrameTest = EnemyTest;
 
 TEST_F(EnemyFrameTest, BossLeavingItsBoundsEndsTheWaves) {
-    Programme({{1, 30, 0, 0}, {2, 0, -1, 0}});
+    Programme({{ENTRY_SPEED, 30, 0, 0}, {ENTRY_MOVE, 0, -1, 0}});
     pDef->bBoss = 1;
     pDef->nLeft = 0;
     ASSERT_EQ(Enemy(7)->Spawn(5, 100, pDef, 0, 0), 1);
@@ -24,7 +24,7 @@ TEST_F(EnemyFrameTest, BossLeavingItsBoundsEndsTheWaves) {
 }
 
 TEST_F(EnemyFrameTest, OrdinaryEnemyLeavingChangesNothing) {
-    Programme({{1, 30, 0, 0}, {2, 0, -1, 0}});
+    Programme({{ENTRY_SPEED, 30, 0, 0}, {ENTRY_MOVE, 0, -1, 0}});
     pDef->nLeft = 0;
     ASSERT_EQ(Enemy(2)->Spawn(5, 100, pDef, 0, 0), 1);
     pGame->bPlay = 1;

@@ -12,7 +12,7 @@ class EnemyLifeTest : public EnemyTest {
     // An enemy standing at (100, 100) on an entry that does nothing; its body box is
     // (100, 100)-(107, 107).
     CENEMY* Standing(int nHp = 100) {
-        Programme({{12, 0, 0, 0}});
+        Programme({{kEntryStand, 0, 0, 0}});
         CENEMY* p = SpawnAt(100, 100);
         p->nHp = static_cast<short>(nHp);
         return p;
@@ -94,7 +94,7 @@ TEST_F(EnemyLifeTest, SwordHitsAgainstDefence) {
         pHero->nY = 150;
         SwordAt(c.nSword, c.nPct);
         CENEMY* p = Standing();
-        EXPECT_EQ(Step(), 2);
+        EXPECT_EQ(Step(), STEP_HIT);
         EXPECT_EQ(p->nHp, 100 - c.nLoss);
         EXPECT_EQ(pHero->nExp, c.nExp);
         EXPECT_EQ(p->nKnock, 60);
@@ -115,9 +115,9 @@ TEST_F(EnemyLifeTest, TouchingTheHeroCostsTheEnemyAQuarterOfTheSword) {
         int nResult;
     };
     const CASE cases[] = {
-        {12, 5, 0, 0, 2},
-        {40, 5, 5, 0, 2},
-        {40, 5, 0, 1, 1},
+        {12, 5, 0, 0, STEP_HIT},
+        {40, 5, 5, 0, STEP_HIT},
+        {40, 5, 0, 1, STEP_NORMAL},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.nSword * 10 + c.bStagger);
@@ -144,9 +144,9 @@ TEST_F(EnemyLifeTest, CloseAttackStrikesWithPieceOneAndContactAtItsPercentage) {
     pHero->nVis = 50; // see-through: each hit only pushes, so both reach the hero
     pHero->nX = 90;
     pHero->rcBody = {60, 95, 130, 110};
-    Programme({{8, kAniAttack, 0, 50}, {12, 0, 0, 0}});
+    Programme({{ENTRY_CLOSE_ATTACK, kAniAttack, 0, 50}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 1) << "the contact of an attack does not hurt the enemy";
+    EXPECT_EQ(Step(), STEP_NORMAL) << "the contact of an attack does not hurt the enemy";
     EXPECT_EQ(p->nHp, 100);
     EXPECT_EQ(pHero->nX, 70) << "two pushes: the arm's box and the contact";
     EXPECT_EQ(pDef->nAniFire, kAniAttack);
@@ -157,12 +157,12 @@ TEST_F(EnemyLifeTest, CloseAttackStrikesWithPieceOneAndContactAtItsPercentage) {
     pHero->rcBody = {118, 0, 130, 2}; // only the arm reaches
     p->Remove();
     p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(pHero->nHp, 100) << "the arm strikes from y 100, below the hero";
     pHero->rcBody = {118, 101, 130, 102};
     p->Remove();
     p = SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(pHero->nHp, 80) << "40 at 50 percent";
 }
 
@@ -170,11 +170,11 @@ TEST_F(EnemyLifeTest, HeroShotsStrikeOneAtATime) {
     pDef->nDefence = 30;
     pDef->nReward = 10;
     pHero->nMissile = 4;
-    pHero->bMode = 16;
+    pHero->bMode = MODE_RELEASE;
     CENEMY* p = Standing();
     CSHOT* a = HeroShot(3, 15, 5);
     CSHOT* b = HeroShot(5, 1, 50);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, 99);
     EXPECT_EQ(p->nKnock, 150);
     EXPECT_EQ(p->nX10, 1000 - 150);
@@ -196,7 +196,7 @@ TEST_F(EnemyLifeTest, ShotKnockBackByHitsLeftAndBossHalving) {
         pDef->bBoss = c.bBoss;
         CENEMY* p = Standing();
         HeroShot(0, c.nHits, 5);
-        EXPECT_EQ(Step(), 2);
+        EXPECT_EQ(Step(), STEP_HIT);
         EXPECT_EQ(p->nKnock, c.nKnock);
         pHero->apShot[0]->bHits = 0;
         p->Remove();
@@ -207,12 +207,12 @@ TEST_F(EnemyLifeTest, BossSwordKnockBackHalvesAndContactKeepsTheHalvedValue) {
     pDef->bBoss = 1;
     SwordAt(10, 100);
     CENEMY* p = Standing();
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nX10, 1000 - 30);
     pHero->bAttackBox = 0;
     pHero->rcBody = {90, 90, 120, 120};
     pHero->bStagger = 0;
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nKnock, 15);
     EXPECT_EQ(p->nX10, 1000 - 30 - 15);
 }
@@ -221,7 +221,7 @@ TEST_F(EnemyLifeTest, ShotExperienceWithoutMissilePowerIsNothing) {
     pHero->nMissile = 0;
     CENEMY* p = Standing();
     HeroShot(0, 1, 5);
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(pHero->nExp, 0);
     EXPECT_EQ(p->nHp, 95);
 }
@@ -255,13 +255,13 @@ TEST_F(EnemyLifeTest, DefeatRewardsFallsAndABossEndsTheStageWhenItLeaves) {
         SwordAt(50, 100);
         CENEMY* p = Standing(1);
         p->nSpeed = 5;
-        EXPECT_EQ(Step(), 2);
+        EXPECT_EQ(Step(), STEP_HIT);
         EXPECT_EQ(p->bDying, 1);
         EXPECT_EQ(pDef->nKilled, 1);
         EXPECT_EQ(pHero->nExp, 20 + (bBoss ? 1000 : 20));
         pHero->bAttackBox = 0;
         std::vector<int> ys, xs;
-        int r = 1, n = 0;
+        int r = STEP_NORMAL, n = 0;
         for (; n < 200 && p->bActive; ++n) {
             r = Step();
             if (n < 5) {
@@ -271,7 +271,7 @@ TEST_F(EnemyLifeTest, DefeatRewardsFallsAndABossEndsTheStageWhenItLeaves) {
         }
         EXPECT_EQ(ys, (std::vector<int>{1000, 1000, 1001, 1003, 1007})) << "a widening fall";
         EXPECT_EQ(xs, (std::vector<int>{1010, 1020, 1030, 1040, 1050}));
-        EXPECT_EQ(r, bBoss ? 3 : 1);
+        EXPECT_EQ(r, bBoss ? STEP_BOSS_OUT : STEP_NORMAL);
         EXPECT_EQ(p->bActive, 0);
         EXPECT_GT(n, 5);
         EXPECT_EQ(pDef->nKilled, 1) << "the fall does not count again";
@@ -286,21 +286,24 @@ TEST_F(EnemyLifeTest, HurtReactionEndsWithTheAnimationsCycle) {
     EXPECT_EQ(p->bHurt, 1);
     EXPECT_EQ(Effects(p), 1);
     // Standing picks the move animation (one frame of one tick) again: its first draw ends it.
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(p->bHurt, 1);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(p->bHurt, 0);
     EXPECT_EQ(Effects(p), 0);
 }
 
 TEST_F(EnemyLifeTest, HitDuringAGoToAbandonsIt) {
-    Programme({{1, 10, 0, 0}, {3, 0, 200, 100}, {12, 0, 0, 0}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 10, 0, 0},
+               {ENTRY_GOTO, 0, 200, 100},
+               {kEntryStand, 0, 0, 0},
+               {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     Step();
     Step();
     SwordAt(10, 100);
     pHero->rcAttack = {-1000, -1000, 1000, 1000};
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nPc, 2);
     EXPECT_EQ(p->bLine, 0);
 }
@@ -394,7 +397,7 @@ TEST_F(VolleyTest, NothingFiresWithoutAPictureOrPoolRoom) {
 
 TEST_F(VolleyTest, PatternTenFiresOnEveryStepOfTheFireEntry) {
     pDef->SetShotType(0, kShotPicture, 10, 25);
-    Programme({{9, 0, 3, 100}, {12, 0, 0, 0}});
+    Programme({{ENTRY_FIRE, 0, 3, 100}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     for (int i = 1; i <= 4; ++i) {
         Step();
@@ -405,7 +408,7 @@ TEST_F(VolleyTest, PatternTenFiresOnEveryStepOfTheFireEntry) {
 
 TEST_F(VolleyTest, PatternZeroDrawsOnEveryStep) {
     pDef->SetShotType(0, kShotPicture, 0, 25);
-    Programme({{9, 0, 0, 100}, {12, 0, 0, 0}});
+    Programme({{ENTRY_FIRE, 0, 0, 100}, {kEntryStand, 0, 0, 0}});
     SpawnAt(100, 100);
     // Seed 11 draws 74 and 27648: patterns 2 and 0. Only the first step is on frame 0.
     GameSrand(11);
@@ -445,10 +448,10 @@ TEST_F(EnemyDrawTest, HurtEnemiesDrawThroughTheTintWithTheirEffects) {
     SwordAt(10, 100);
     pHero->nX = 100;
     pHero->nY = 100;
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(Drawn(), std::make_pair(99, 70)) << "struck: tinted, with the sword's impact";
     pHero->bAttackBox = 0;
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(p->bHurt, 1);
     EXPECT_EQ(Drawn(), std::make_pair(99, 70)) << "hurt: still tinted";
     for (int i = 0; i < 10 && p->bHurt; ++i) {

@@ -11,7 +11,7 @@ class EnemyLimitTest : public EnemyTest {
     // An enemy standing at (100, 100) on an entry that does nothing; its body box is
     // (100, 100)-(107, 107).
     CENEMY* Standing() {
-        Programme({{12, 0, 0, 0}});
+        Programme({{kEntryStand, 0, 0, 0}});
         CENEMY* p = SpawnAt(100, 100);
         p->nHp = 100;
         return p;
@@ -25,7 +25,7 @@ TEST_F(EnemyLimitTest, AHugeSwordBlowDefeats) {
     pHero->bAttackBox = 1;
     pHero->rcAttack = {104, 104, 120, 120};
     CENEMY* p = Standing();
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, -32768);
     EXPECT_EQ(p->bDying, 1);
     EXPECT_EQ(pDef->nKilled, 1);
@@ -39,7 +39,7 @@ TEST_F(EnemyLimitTest, AHugeShotDefeats) {
     s->nPower = 30000;
     s->rcBox = {105, 102, 109, 104};
     s->nY10 = 1030;
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, -32768);
     EXPECT_EQ(p->bDying, 1);
 }
@@ -51,7 +51,7 @@ TEST_F(EnemyLimitTest, TouchingAHeroOfHugeSwordDefeats) {
     pHero->nHp = 100;
     pHero->rcBody = {90, 90, 102, 102};
     CENEMY* p = Standing();
-    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(Step(), STEP_HIT);
     EXPECT_EQ(p->nHp, -32768);
     EXPECT_EQ(p->bDying, 1);
 }
@@ -62,9 +62,9 @@ TEST_F(EnemyLimitTest, AHugeCloseAttackKillsTheHero) {
     pHero->nDefence = 0;
     pHero->nVis = 100;
     pHero->rcBody = {118, 101, 130, 102}; // only the arm reaches
-    Programme({{8, kAniAttack, 0, 200}, {12, 0, 0, 0}});
+    Programme({{ENTRY_CLOSE_ATTACK, kAniAttack, 0, 200}, {kEntryStand, 0, 0, 0}});
     SpawnAt(100, 100);
-    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(Step(), STEP_NORMAL);
     EXPECT_EQ(pHero->nHp, -32768);
     EXPECT_EQ(pHero->bDying, 1);
 }
@@ -72,7 +72,7 @@ TEST_F(EnemyLimitTest, AHugeCloseAttackKillsTheHero) {
 TEST_F(EnemyLimitTest, AGoToFarOffIsNotTakenAsArrived) {
     // From (100, 100) to (-32768, -32768): each distance squared is about 1.08e9, together more
     // than a 32-bit int holds.
-    Programme({{1, 10, 0, 0}, {3, 100, -32768, -32768}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 10, 0, 0}, {ENTRY_GOTO, 100, -32768, -32768}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     Step(); // speed 10
     Step(); // line start
@@ -90,7 +90,7 @@ TEST_F(EnemyLimitTest, AGoToFarOffIsNotTakenAsArrived) {
 // Towards a target up and to the left both steps are negative: from (100, 100) to (50, 20) the
 // line runs along y (80 against 50), with an x step whenever the error term passes 80.
 TEST_F(EnemyLimitTest, AGoToUpAndLeftStepsBackAndUp) {
-    Programme({{1, 10, 0, 0}, {3, 0, 50, 20}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 10, 0, 0}, {ENTRY_GOTO, 0, 50, 20}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     Step(); // speed 10
     Step(); // line start: error 40
@@ -110,7 +110,7 @@ TEST_F(EnemyLimitTest, AGoToUpAndLeftStepsBackAndUp) {
 TEST_F(EnemyLimitTest, ADashOfRadiusZeroArrivesWithinItsSpeedOfTheHero) {
     pHero->nX = 130;
     pHero->nY = 100;
-    Programme({{1, 5, 0, 0}, {5, 0, 0, 0}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 5, 0, 0}, {ENTRY_DASH, 0, 0, 0}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);
     Step(); // speed 5
     Step(); // line start
@@ -129,7 +129,8 @@ TEST_F(EnemyLimitTest, OnlyStrongShotsAddTheirImpact) {
     const struct {
         BYTE bMode;
         int nEffects;
-    } aCases[] = {{1, 1}, {2, 1}, {16, 2}, {32, 2}, {64, 1}};
+    } aCases[] = {
+        {MODE_FREE, 1}, {MODE_MOVING, 1}, {MODE_RELEASE, 2}, {MODE_SPECIAL, 2}, {MODE_GUARD, 1}};
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.bMode);
         pHero->bMode = c.bMode;
@@ -139,7 +140,7 @@ TEST_F(EnemyLimitTest, OnlyStrongShotsAddTheirImpact) {
         s->nPower = 5;
         s->rcBox = {105, 102, 109, 104};
         s->nY10 = 1030;
-        EXPECT_EQ(Step(), 2);
+        EXPECT_EQ(Step(), STEP_HIT);
         int n = 0;
         for (CANI* a : p->apFx)
             n += a != nullptr;
@@ -153,7 +154,7 @@ TEST_F(EnemyLimitTest, OnlyStrongShotsAddTheirImpact) {
 // shown it for some steps as its move animation: drawn once since, it is one tick in.
 TEST_F(EnemyLimitTest, TheDeathAnimationStartsAfreshAtTheDefeat) {
     pDef->nAniMove = kAniDie;
-    Programme({{1, 0, 0, 0}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 0, 0, 0}, {kEntryStand, 0, 0, 0}});
     for (int nSteps = 1; nSteps <= 4; ++nSteps) {
         SCOPED_TRACE(nSteps);
         CENEMY* p = SpawnAt(100, 100);
@@ -165,7 +166,7 @@ TEST_F(EnemyLimitTest, TheDeathAnimationStartsAfreshAtTheDefeat) {
         pHero->nSword = 50;
         pHero->bAttackBox = 1;
         pHero->rcAttack = {104, 104, 120, 120};
-        EXPECT_EQ(Step(), 2);
+        EXPECT_EQ(Step(), STEP_HIT);
         EXPECT_EQ(p->bDying, 1);
         EXPECT_EQ(pDie->nTick, 1);
         EXPECT_EQ(pDie->bEnd, 0);

@@ -7,7 +7,7 @@ namespace {
 using EnemyStateTest = EnemyTest;
 
 TEST_F(EnemyStateTest, StateWritesTheActiveEnemiesWithTheirProgrammeFields) {
-    Programme({{1, 10, 0, 0}, {12, 0, 0, 0}});
+    Programme({{ENTRY_SPEED, 10, 0, 0}, {kEntryStand, 0, 0, 0}});
     ASSERT_EQ(Enemy(4)->Spawn(12, 34, pDef, 3, 0), 1);
     ASSERT_EQ(Enemy(9)->Spawn(1, 1, pDef, 0, 0), 1);
     Step(Enemy(9));

@@ -15,7 +15,7 @@ TEST_F(FireFieldTest, FiringNeedsAPositionInsideTheFieldEdgesIncluded) {
         {50, 0, true}, {50, -1, false}, {50, 200, true}, {50, 201, false},
     };
     pDef->SetShotType(0, kShotPicture, 0, 30);
-    Programme({{9, 0, 0, 100}, {12, 0, 0, 0}});
+    Programme({{ENTRY_FIRE, 0, 0, 100}, {kEntryStand, 0, 0, 0}});
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
         Enemy()->Remove();

@@ -35,7 +35,7 @@ class EnemyReloadTest : public EnemyTest {
 };
 
 // Speed 10, then ten steps to the right.
-const std::vector<MOVEENTRY> kRight = {{1, 10, 0, 0}, {2, 200, 1, 0}};
+const std::vector<MOVEENTRY> kRight = {{ENTRY_SPEED, 10, 0, 0}, {ENTRY_MOVE, 200, 1, 0}};
 
 TEST_F(EnemyReloadTest, BeginningARunningProgrammeAgainRemovesTheEnemiesRunningIt) {
     Programme(kRight, 0);
@@ -72,8 +72,8 @@ TEST_F(EnemyReloadTest, ReloadingTheAnimationsRemovesTheDefinitionsEnemies) {
     ASSERT_TRUE(pOther->OpenSpr("Foe.Spr"));
     ASSERT_TRUE(pOther->OpenAni("Foe.Ani"));
     pOther->BeginList(0);
-    pOther->AddEntry(1, 10, 0, 0);
-    pOther->AddEntry(2, 200, 1, 0);
+    pOther->AddEntry(ENTRY_SPEED, 10, 0, 0);
+    pOther->AddEntry(ENTRY_MOVE, 200, 1, 0);
     Scripts("entry 그림 {\n"
             "    적[0].그림(\"Foe.Spr\", \"Foe.Ani\");\n"
             "}\n");
@@ -107,7 +107,7 @@ TEST_F(EnemyReloadTest, ARefusedProgrammeNumberLeavesNoProgrammeOpen) {
         ASSERT_EQ(Method(5, ARGS().Char(77)), 1); // speed
         ASSERT_EQ(Method(13, ARGS()), 1);         // restart
         EXPECT_EQ(pDef->GetListLen(0), 2);
-        EXPECT_EQ(pDef->GetList(0)[2].bType, 0) << "the end entry stays";
+        EXPECT_EQ(pDef->GetList(0)[2].bType, ENTRY_END) << "the end entry stays";
         EXPECT_EQ(pDef->GetList(0)[1].nArg1, 200);
     }
     // A good number opens a programme again.
@@ -130,7 +130,7 @@ TEST_F(EnemyReloadTest, StartDelaysUpToTheCountersWidthWaitInFull) {
         p->Remove();
         ASSERT_EQ(p->Spawn(50, 50, pDef, c.nDelay, 0), 1);
         for (int k = 0; k < c.nWaited; ++k)
-            ASSERT_EQ(Step(p), 1);
+            ASSERT_EQ(Step(p), STEP_NORMAL);
         EXPECT_EQ(p->nX10, 500) << "still waiting";
         Step(p);
         Step(p);

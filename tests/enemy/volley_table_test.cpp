@@ -65,14 +65,14 @@ class VolleyTableTest : public EnemyTest {
         ReadyVolleys(120, -28);
     }
     CENEMY* Standing() {
-        Programme({{12, 0, 0, 0}});
+        Programme({{kEntryStand, 0, 0, 0}});
         CENEMY* p = SpawnAt(100, 100);
         Step(); // stores the hero, the pack and the pool
         return p;
     }
     // The pool's records as fired, with their power, start and picture checked on the way.
     void ExpectPool(const std::vector<SHOTREC>& expected, int nPower) {
-        for (int i = 0; i < ENEMY_SHOTS; ++i) {
+        for (int i = 0; i < SHOT_POOL; ++i) {
             SCOPED_TRACE("record " + std::to_string(i));
             const CSHOT* s = pGame->apShot[i];
             if (i >= static_cast<int>(expected.size())) {
@@ -113,7 +113,7 @@ TEST_F(VolleyTableTest, EveryPatternFillsThePoolWithItsShotsInOrder) {
 
 TEST_F(VolleyTableTest, APatternDrawnFromZeroFiresThatPatternsShots) {
     pDef->SetShotType(0, kShotPicture, 0, 25);
-    Programme({{9, 0, 0, 100}, {12, 0, 0, 0}});
+    Programme({{ENTRY_FIRE, 0, 0, 100}, {kEntryStand, 0, 0, 0}});
     SpawnAt(100, 100);
     // Seed 11 draws 74, 27648, 21136: 74 modulo 6 picks pattern 2 on the first step.
     GameSrand(11);
@@ -128,7 +128,7 @@ TEST_F(VolleyTableTest, APatternDrawnFromZeroFiresThatPatternsShots) {
 TEST_F(VolleyTableTest, FireEntryTakesItsShotTypeAndPercentage) {
     pDef->SetShotType(4, kShotPicture, 9, 40);
     pDef->SetShotType(1, kShotPicture, 2, 25);
-    Programme({{9, 4, 0, 150}, {12, 0, 0, 0}});
+    Programme({{ENTRY_FIRE, 4, 0, 150}, {kEntryStand, 0, 0, 0}});
     SpawnAt(100, 100);
     Step();
     // Pattern 9 of type 4: one shot to the left at 40 tenths, 30 at 150 percent.

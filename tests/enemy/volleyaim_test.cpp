@@ -24,7 +24,7 @@ TEST_F(VolleyAimTest, AimedPatternsOffsetTheAimPointAlongItsDiagonal) {
         {10, {{106, 28}, {116, 38}, {96, 18}}},
     };
     ReadyVolleys(200, -20);
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     for (const AIMCASE& c : aCases) {
         SCOPED_TRACE(c.nPattern);
         CENEMY* p = SpawnAt(100, 100);

@@ -31,7 +31,7 @@ class HeroAttackTest : public HeroTest {
     // Live shots not seen before, in pool order.
     std::vector<SHOTSEEN> NewShots() {
         std::vector<SHOTSEEN> a;
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < SHOT_POOL; ++i) {
             const CSHOT* p = pHero->apShot[i];
             if (p->bHits && !abSeen[i]) {
                 abSeen[i] = true;
@@ -40,7 +40,7 @@ class HeroAttackTest : public HeroTest {
         }
         return a;
     }
-    std::array<bool, 50> abSeen{};
+    std::array<bool, SHOT_POOL> abSeen{};
 };
 
 TEST_F(HeroAttackTest, HoldingTheKeySwingsOnceThenCharges) {
@@ -55,7 +55,10 @@ TEST_F(HeroAttackTest, HoldingTheKeySwingsOnceThenCharges) {
     }
     // Four frames of two ticks; the shot leaves at frame 2, the fifth draw.
     EXPECT_EQ(firedAt, std::vector<int>{5});
-    EXPECT_EQ(modes, (std::vector<int>{4, 4, 4, 4, 4, 4, 4, 4, 8, 8}));
+    // Eight frames of the swing, then charging.
+    std::vector<int> want(8, MODE_SWORD);
+    want.insert(want.end(), 2, MODE_CHARGING);
+    EXPECT_EQ(modes, want);
     EXPECT_EQ(pHero->nState, 8);
 }
 
@@ -108,9 +111,9 @@ TEST_F(HeroAttackTest, UnchainedSwingEndsFreeAndItsBladeBoxGoesWithIt) {
     EXPECT_EQ(pHero->rcAttack.bottom, 80 + kBladeBox.bottom);
     Keys({});
     Frames(7);
-    EXPECT_EQ(pHero->bMode, 4);
+    EXPECT_EQ(pHero->bMode, MODE_SWORD);
     Frame(); // the swing ended with the last draw: this step already looks at pose 0
-    EXPECT_EQ(pHero->bMode, 1);
+    EXPECT_EQ(pHero->bMode, MODE_FREE);
     EXPECT_EQ(pHero->nState, 0);
     EXPECT_EQ(pHero->bAttackBox, 0);
 }
@@ -157,9 +160,9 @@ TEST_F(HeroAttackTest, ReleaseFiresOneShotPerChargeLevel) {
             Frame();
             for (const SHOTSEEN& s : NewShots())
                 shots.push_back(s);
-        } while (pHero->bMode != 1 && ++nFrames < 40);
+        } while (pHero->bMode != MODE_FREE && ++nFrames < 40);
         EXPECT_EQ(shots, c.shots);
-        EXPECT_EQ(pHero->bMode, 1);
+        EXPECT_EQ(pHero->bMode, MODE_FREE);
         EXPECT_EQ(pHero->nCharge, 0);
         Frames(30); // the charge pose unwinds; every shot leaves
         EXPECT_EQ(pHero->nState, 0);
@@ -215,13 +218,13 @@ TEST_F(HeroAttackTest, SpecialsFireByPatternLevelAndCost) {
         Keys({DIK_LSHIFT});
         pHero->Step();
         if (c.nPose < 0) {
-            EXPECT_EQ(pHero->bMode, 1);
+            EXPECT_EQ(pHero->bMode, MODE_FREE);
             EXPECT_EQ(pHero->nGp, c.nGp);
             EXPECT_EQ(gbPrevDir, c.nPrev); // the pattern stays for later steps
             EXPECT_EQ(gbLastDir, c.nLast);
             continue;
         }
-        EXPECT_EQ(pHero->bMode, 32);
+        EXPECT_EQ(pHero->bMode, MODE_SPECIAL);
         EXPECT_EQ(pHero->nState, c.nPose);
         EXPECT_EQ(pHero->nGp, c.nGp - (5 + c.nPose - 13));
         EXPECT_EQ(pHero->nX, 100 + c.dx);
@@ -240,7 +243,7 @@ TEST_F(HeroAttackTest, SpecialsFireByPatternLevelAndCost) {
             Frame();
             for (const SHOTSEEN& s : NewShots())
                 shots.push_back(s);
-        } while (pHero->bMode == 32 && ++nFrames < 40);
+        } while (pHero->bMode == MODE_SPECIAL && ++nFrames < 40);
         EXPECT_EQ(shots, c.shots);
         EXPECT_EQ(pHero->nState, 0);
         Frames(30);
@@ -259,32 +262,32 @@ TEST_F(HeroAttackTest, SpecialEndsAStaggerButWaitsForAChargeRelease) {
     EXPECT_EQ(pHero->nState, 14);
 
     CHERO& h = *pHero;
-    h.bMode = 16;
+    h.bMode = MODE_RELEASE;
     h.nState = 10;
     h.apAni[10]->SetToEnd();
     h.nCharge = 1;
     EXPECT_EQ(h.Special(), 0);
     h.nCharge = 0;
     EXPECT_EQ(h.Special(), 1);
-    h.bMode = 64;
+    h.bMode = MODE_GUARD;
     h.nState = 18;
     h.apAni[18]->Rewind();
     EXPECT_EQ(h.Special(), 0);
     Keys({});
     GetKeyState();
-    h.bMode = 1;
+    h.bMode = MODE_FREE;
     EXPECT_EQ(h.Special(), 0);
 }
 
 TEST_F(HeroAttackTest, FullPoolDropsShotsAndTheAttackGoesOn) {
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < SHOT_POOL; ++i)
         FireShot(pHero->apShot, 0, 80, 6, 1, 1, pHero->apAni[21], 1, 0, 0);
     Keys({DIK_SPACE});
     Frames(8);
     EXPECT_EQ(LiveShots(), 50);
-    EXPECT_EQ(pHero->bMode, 4);
+    EXPECT_EQ(pHero->bMode, MODE_SWORD);
     Frame();
-    EXPECT_EQ(pHero->bMode, 8);
+    EXPECT_EQ(pHero->bMode, MODE_CHARGING);
 }
 
 } // namespace

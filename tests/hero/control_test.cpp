@@ -48,7 +48,7 @@ TEST_F(HeroControlTest, ArrowKeysMoveTheHeroInsideTheField) {
         EXPECT_EQ(Frame(), c.r);
         EXPECT_EQ(pHero->nX, c.nX);
         EXPECT_EQ(pHero->nY, c.nY);
-        EXPECT_EQ(pHero->bMode, c.r ? 2 : 1);
+        EXPECT_EQ(pHero->bMode, c.r ? MODE_MOVING : MODE_FREE);
     }
 }
 
@@ -71,7 +71,7 @@ TEST_F(HeroControlTest, BankingPosesFollowTheKeys) {
         SCOPED_TRACE(c.pszName);
         pHero->SetPos(c.keys[0].first == DIK_NUMPAD4 ? 0 : 100, 80);
         pHero->nState = 0;
-        pHero->bMode = 1;
+        pHero->bMode = MODE_FREE;
         for (auto* p : pHero->apAni)
             if (p)
                 p->Rewind();
@@ -91,13 +91,13 @@ TEST_F(HeroControlTest, BankingPosesFollowTheKeys) {
 }
 
 TEST_F(HeroControlTest, GuardHoldsItsPoseAndDropsACharge) {
-    pHero->bMode = 8;
+    pHero->bMode = MODE_CHARGING;
     pHero->nState = 9;
     pHero->nCharge = 2;
     pHero->nChargeTime = 40;
     Keys({DIK_LMENU, DIK_RIGHT});
     Frame();
-    EXPECT_EQ(pHero->bMode, 64);
+    EXPECT_EQ(pHero->bMode, MODE_GUARD);
     EXPECT_EQ(pHero->nState, 17);
     EXPECT_EQ(pHero->nCharge, 0);
     EXPECT_EQ(pHero->nChargeTime, 0);
@@ -107,7 +107,7 @@ TEST_F(HeroControlTest, GuardHoldsItsPoseAndDropsACharge) {
     EXPECT_EQ(pHero->nState, 17);
     Keys({});
     Frame();
-    EXPECT_EQ(pHero->bMode, 1);
+    EXPECT_EQ(pHero->bMode, MODE_FREE);
     EXPECT_EQ(pHero->nState, 0);
 }
 
@@ -116,13 +116,13 @@ TEST_F(HeroControlTest, GuardWaitsForASpecialToEnd) {
     gbLastDir = 2;
     Keys({DIK_LSHIFT});
     Frame();
-    ASSERT_EQ(pHero->bMode, 32);
+    ASSERT_EQ(pHero->bMode, MODE_SPECIAL);
     Keys({DIK_LMENU});
     Frame();
-    EXPECT_EQ(pHero->bMode, 32);
+    EXPECT_EQ(pHero->bMode, MODE_SPECIAL);
     EXPECT_EQ(pHero->nState, 13);
     Frames(6);
-    EXPECT_EQ(pHero->bMode, 64);
+    EXPECT_EQ(pHero->bMode, MODE_GUARD);
 }
 
 struct MPCASE {

@@ -211,7 +211,7 @@ class HeroTest : public FolderTest<HeadlessTest> {
     CBMP bmp;
     CANIPACK table;
     CTINT tintA, tintB;
-    std::array<CSHOT*, 50> apEnemyShot{};
+    std::array<CSHOT*, SHOT_POOL> apEnemyShot{};
     CHERO* pHero = nullptr;
     std::vector<int> aHeld;
 };

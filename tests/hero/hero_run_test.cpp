@@ -93,9 +93,9 @@ TEST_F(HeroRunTest, StateShowsTheHeroMovingSwingingAndLeaving) {
     EXPECT_EQ(Num(At(p - 1), "nX"), 40);
     EXPECT_EQ(Num(At(p), "nX"), 43);
     EXPECT_EQ(Num(At(p + 4), "nX"), 55);
-    EXPECT_EQ(Num(At(p + 4), "bMode"), 2);
+    EXPECT_EQ(Num(At(p + 4), "bMode"), MODE_MOVING);
     EXPECT_EQ(Num(At(p + 5), "nState"), 5);
-    EXPECT_EQ(Num(At(p + 5), "bMode"), 4);
+    EXPECT_EQ(Num(At(p + 5), "bMode"), MODE_SWORD);
     EXPECT_EQ(Num(At(p + 8), "heroShots"), 0);
     EXPECT_EQ(Num(At(p + 9), "heroShots"), 1); // the fifth draw of the swing
     // A new character's opening fade runs down toward half visibility.
@@ -105,7 +105,7 @@ TEST_F(HeroRunTest, StateShowsTheHeroMovingSwingingAndLeaving) {
     EXPECT_EQ(Num(At(p + 9), "bDying"), 0);
     EXPECT_EQ(Num(At(p + 9), "nCharge"), 0);
     EXPECT_EQ(Num(At(p + 30), "bPlay"), 0);
-    EXPECT_EQ(Num(At(p + 30), "bScreen"), 3);
+    EXPECT_EQ(Num(At(p + 30), "bScreen"), SCREEN_GAME_OVER);
 }
 
 } // namespace

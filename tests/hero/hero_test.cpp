@@ -119,7 +119,7 @@ TEST_F(HeroRecordTest, NewCharacterStartsAsTheRecordSays) {
     CHERO hero;
     EXPECT_EQ(hero.nVis, 100);
     EXPECT_EQ(hero.nVisTarget, 50);
-    EXPECT_EQ(hero.bMode, 1);
+    EXPECT_EQ(hero.bMode, MODE_FREE);
     EXPECT_EQ(hero.nSpeed, 3);
     EXPECT_EQ(hero.nState, 0);
     EXPECT_EQ(hero.pChargeWave, nullptr); // no charge sound in this folder

@@ -87,7 +87,7 @@ TEST_F(HeroHitTest, GuardAbsorbsFrontalHits) {
         pHero->nDefence = 5;
         pHero->bStagger = 0;
         pHero->nState = 0;
-        pHero->bMode = 1;
+        pHero->bMode = MODE_FREE;
         Guard();
         EXPECT_EQ(pHero->Hit(c.box, 80, &table), c.r);
         EXPECT_EQ(pHero->nHp, c.nHp);
@@ -148,7 +148,7 @@ TEST_F(HeroHitTest, ShotsStrikeOnceAFrameAndAreSpentEvenWhenGuarded) {
 }
 
 TEST_F(HeroHitTest, SpecialLetsShotsAndBodiesPass) {
-    pHero->bMode = 32;
+    pHero->bMode = MODE_SPECIAL;
     CSHOT* pShot = EnemyShot(110, 82, 30);
     EXPECT_EQ(pHero->HitByShots(apEnemyShot.data(), table.pHitTable, &table), 1);
     EXPECT_EQ(pShot->bHits, 1);
@@ -169,7 +169,7 @@ TEST_F(HeroHitTest, StaggerEndsWithItsAnimationAndStartsTheFade) {
     }
     EXPECT_EQ(stagger, (std::vector<int>{1, 1, 1, 0}));
     EXPECT_EQ(pHero->nState, 0);
-    EXPECT_EQ(pHero->bMode, 1);
+    EXPECT_EQ(pHero->bMode, MODE_FREE);
     EXPECT_EQ(pHero->bFlash, 0);
     EXPECT_EQ(pHero->nVisTarget, 50);
     // In the fade unguarded hits only push.
@@ -190,7 +190,7 @@ TEST_F(HeroHitTest, FlashDrawsThroughTheTintOfTheFrame) {
     EXPECT_EQ(bmp.ppLine[85][101], 7);
     pHero->bStagger = 0;
     pHero->nState = 0;
-    pHero->bMode = 1;
+    pHero->bMode = MODE_FREE;
     bmp.Clear(kBackground);
     Frame(); // flash still running, no hit: the second table
     EXPECT_EQ(bmp.ppLine[85][101], 9);
@@ -263,14 +263,14 @@ TEST_F(HeroPlayFrameTest, DeathFallEndsPlayWithTheGameOverScreen) {
         }
     }
     EXPECT_EQ(nFrames, 7);
-    EXPECT_EQ(pGame->bScreen, 3);
+    EXPECT_EQ(pGame->bScreen, SCREEN_GAME_OVER);
 }
 
 TEST_F(HeroPlayFrameTest, EscapeInPlayOpensTheGameOverScreen) {
     headless::HoldKey(DIK_ESCAPE, true);
     ASSERT_EQ(Work(), 1);
     EXPECT_EQ(pGame->bPlay, 0);
-    EXPECT_EQ(pGame->bScreen, 3);
+    EXPECT_EQ(pGame->bScreen, SCREEN_GAME_OVER);
     headless::HoldKey(DIK_ESCAPE, false);
 }
 

@@ -20,7 +20,7 @@ TEST_F(SpecialLevelTest, OnlyTheLastTwoSpecialsAskForALevel) {
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::to_string(c.nLevel) + " " + std::to_string(c.bPrev) +
                      std::to_string(c.bLast));
-        pHero->bMode = 1;
+        pHero->bMode = MODE_FREE;
         pHero->nState = 0;
         pHero->nLevel = static_cast<signed char>(c.nLevel);
         pHero->nGp = pHero->nGpMax = 40;
@@ -31,7 +31,7 @@ TEST_F(SpecialLevelTest, OnlyTheLastTwoSpecialsAskForALevel) {
         Keys({DIK_LSHIFT});
         GetKeyState();
         pHero->Special();
-        EXPECT_EQ(pHero->bMode, c.nPose < 0 ? 1 : 32);
+        EXPECT_EQ(pHero->bMode, c.nPose < 0 ? MODE_FREE : MODE_SPECIAL);
         EXPECT_EQ(pHero->nGp, c.nPose < 0 ? 40 : 35);
         if (c.nPose >= 0) {
             EXPECT_EQ(pHero->nState, c.nPose);

@@ -32,7 +32,7 @@ class CharacterReloadTest : public HeroPackGameTest {
         pHero->SetPos(100, 80);
         pHero->nVis = pHero->nVisTarget = 100;
         pGame->bPlay = 1;
-        pGame->bScreen = 2;
+        pGame->bScreen = SCREEN_TITLE;
     }
     void TearDown() override {
         for (int k : {DIK_SPACE})

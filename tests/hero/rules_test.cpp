@@ -15,12 +15,12 @@ class HeroRulesTest : public HeroTest {
     // One frame; the number of pool records that went from idle to flying in it, which is the
     // number of shots fired (a record retired this frame is refilled at the earliest next frame).
     int FiredInFrame() {
-        std::array<bool, 50> abIdle{};
-        for (int i = 0; i < 50; ++i)
+        std::array<bool, SHOT_POOL> abIdle{};
+        for (int i = 0; i < SHOT_POOL; ++i)
             abIdle[i] = pHero->apShot[i]->bHits == 0;
         Frame();
         int n = 0;
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < SHOT_POOL; ++i)
             n += abIdle[i] && pHero->apShot[i]->bHits != 0;
         return n;
     }
@@ -114,7 +114,7 @@ TEST_F(HeroRulesTest, ReleaseShotsLeaveAtTheFifthFrameOfEachReleaseAnimation) {
     Keys({});
     // Releases of six one-tick frames: fired on the draw of tick 5 of animations 10, 11, 12.
     EXPECT_EQ(FireFrames(30), (std::vector<int>{5, 11, 17}));
-    EXPECT_EQ(pHero->bMode, 1);
+    EXPECT_EQ(pHero->bMode, MODE_FREE);
 }
 
 struct SPECIALTIME {
@@ -139,13 +139,13 @@ TEST_F(HeroRulesTest, SpecialsFireOnTheirFramesFromTheStepTheyStart) {
         gbLastDir = static_cast<BYTE>(c.nLast);
         Keys({DIK_LSHIFT});
         EXPECT_EQ(FireFrames(1), std::vector<int>{});
-        ASSERT_EQ(pHero->bMode, 32);
+        ASSERT_EQ(pHero->bMode, MODE_SPECIAL);
         Keys({});
         std::vector<int> frames = FireFrames(11);
         for (int& n : frames)
             n += 1;
         EXPECT_EQ(frames, c.frames);
-        EXPECT_EQ(pHero->bMode, 1);
+        EXPECT_EQ(pHero->bMode, MODE_FREE);
         Frames(30); // every shot leaves the range
     }
 }
@@ -183,7 +183,7 @@ TEST_F(HeroRulesTest, ReleaseClearsTheChargeCountSoTheNextChargeStartsAfresh) {
         Frames(8 + nHold);
         Keys({});
         Frames(12); // any release plays out
-        ASSERT_EQ(pHero->bMode, 1);
+        ASSERT_EQ(pHero->bMode, MODE_FREE);
         EXPECT_EQ(pHero->nChargeTime, 0);
         Keys({DIK_SPACE});
         Frames(8);
@@ -209,11 +209,11 @@ TEST_F(HeroRulesTest, GuardDropsAPressQueuedDuringASwing) {
     ASSERT_EQ(pHero->bQueued, 1);
     Keys({DIK_LMENU});
     Frame();
-    ASSERT_EQ(pHero->bMode, 64);
+    ASSERT_EQ(pHero->bMode, MODE_GUARD);
     EXPECT_EQ(pHero->bQueued, 0);
     Keys({});
     EXPECT_EQ(FireFrames(10), std::vector<int>{});
-    EXPECT_EQ(pHero->bMode, 1);
+    EXPECT_EQ(pHero->bMode, MODE_FREE);
     EXPECT_EQ(pHero->nState, 0);
 }
 
@@ -284,7 +284,7 @@ TEST_F(HeroRulesTest, GuardPushesBackOnlyFromBeyondTenPixels) {
     for (const auto& c : aCase) {
         SCOPED_TRACE(c.first);
         pHero->SetPos(c.first, 80);
-        pHero->bMode = 1;
+        pHero->bMode = MODE_FREE;
         pHero->nState = 0;
         Keys({DIK_LMENU});
         pHero->Step();
@@ -328,7 +328,7 @@ TEST_F(HeroRulesTest, GuardTakesBoxesReachingTheFrontEdgeWithinTheBodysHeight) {
                      std::to_string(c.first.right) + "," + std::to_string(c.first.bottom));
         pHero->SetPos(100, 80);
         pHero->bStagger = 0;
-        pHero->bMode = 1;
+        pHero->bMode = MODE_FREE;
         pHero->nState = 0;
         Keys({DIK_LMENU});
         pHero->Step();

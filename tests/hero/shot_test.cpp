@@ -137,7 +137,7 @@ TEST_F(ShotTest, RefusalsAndDirectionsThatLeaveTheRecordIdle) {
 
 TEST_F(ShotTest, BusyRecordRefusesAndPoolTakesTheFirstIdleRecord) {
     CSHOT** apPool = pHero->apShot;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < SHOT_POOL; ++i)
         ASSERT_EQ(FireShot(apPool, 10 + i, 80, 6, 100, 5, Picture(), 2, 0, 0), 1) << i;
     EXPECT_EQ(apPool[7]->Fire(0, 0, 6, 100, 5, Picture(), 1, 0, 0), 0);
     EXPECT_EQ(FireShot(apPool, 0, 0, 6, 100, 5, Picture(), 1, 0, 0), 0);

@@ -131,7 +131,7 @@ TEST_F(DialogCommandTest, AFullListKeepsItsLastSlotForTheEndItem) {
 TEST_F(DialogCommandTest, ItemsWithoutABegunListAreDroppedAndAnEmptyListPlaysItsEnd) {
     ASSERT_EQ(Run("대화.흔들기(3);\n대화.말(\"x\");"), 1);
     EXPECT_EQ(pGame->nDlgCount, -1);
-    EXPECT_EQ(Item(0).bKind, 0);
+    EXPECT_EQ(Item(0).bKind, 0); // still zeroed
     EXPECT_EQ(Item(0).nArg, 0);
     ASSERT_EQ(Run("대화.재생();"), 1);
     EXPECT_EQ(Item(0).bKind, DLG_END);

@@ -265,7 +265,7 @@ TEST_F(StageProgramTest, StageCommandEndingTheStageOpensTheTallyAtTheEndOfTheFra
     EXPECT_EQ(pGame->bPlay, 1);
     ASSERT_EQ(Work(), 1);
     EXPECT_EQ(pGame->bPlay, 0);
-    EXPECT_EQ(pGame->bScreen, 4);
+    EXPECT_EQ(pGame->bScreen, SCREEN_TALLY);
     EXPECT_EQ(pGame->nWave, 0);
 }
 

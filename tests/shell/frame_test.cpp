@@ -79,7 +79,7 @@ TEST_F(FrameTest, EscapeWinsOverEndInSceneModeAndNothingIsCopied) {
     headless::HoldKey(DIK_ESCAPE, true);
     EXPECT_EQ(Work(), 1);
     EXPECT_EQ(pGame->bPlay, 0);
-    EXPECT_EQ(pGame->bScreen, 3);
+    EXPECT_EQ(pGame->bScreen, SCREEN_GAME_OVER);
     EXPECT_EQ(headless::FlipCount(), 0);
     headless::SCREENVIEW v = headless::Screen(1);
     EXPECT_EQ(At(v, 160, 140), 0);
@@ -91,7 +91,7 @@ TEST_F(FrameTest, EndInSceneModePausesAfterCompletingTheFrame) {
     headless::HoldKey(DIK_END, true);
     EXPECT_EQ(Work(), 1);
     EXPECT_EQ(pGame->bPlay, 0);
-    EXPECT_EQ(pGame->bScreen, 5);
+    EXPECT_EQ(pGame->bScreen, SCREEN_PAUSE);
     EXPECT_EQ(headless::FlipCount(), 1);
 }
 
@@ -103,7 +103,7 @@ TEST_F(FrameTest, EndInNormalPlaySeesThePreviousKeyRefreshAndCompletesTheFrame) 
     EXPECT_EQ(pGame->bPlay, 1);
     EXPECT_EQ(Work(), 1);
     EXPECT_EQ(pGame->bPlay, 0);
-    EXPECT_EQ(pGame->bScreen, 5);
+    EXPECT_EQ(pGame->bScreen, SCREEN_PAUSE);
     EXPECT_EQ(headless::FlipCount(), 2);
 }
 
@@ -144,12 +144,13 @@ struct STAGEENDCASE {
 
 TEST_F(FrameTest, StageEndPhaseAtTheEndOfTheFrame) {
     const STAGEENDCASE aCases[] = {
-        {0, 1, 0, 1, 0}, {1, 1, 2, 1, 0}, {2, 1, 2, 1, 0}, {10, 1, 10, 0, 4}, {20, 0, 20, 1, 0},
+        {0, 1, 0, 1, SCREEN_NONE},    {1, 1, 2, 1, SCREEN_NONE},   {2, 1, 2, 1, SCREEN_NONE},
+        {10, 1, 10, 0, SCREEN_TALLY}, {20, 0, 20, 1, SCREEN_NONE},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.nIn);
         pGame->bPlay = 1;
-        pGame->bScreen = 0;
+        pGame->bScreen = SCREEN_NONE;
         pGame->bStageEnd = static_cast<BYTE>(c.nIn);
         pGame->nWave = 7;
         pGame->nTick = 30;
@@ -182,43 +183,43 @@ TEST_F(FrameTest, ReturnInASceneRewritesTheItemsBehindTheCurrentOne) {
     pGame->bPlay = 1;
     pGame->bScene = 1;
     pGame->nDlgPos = 5;
-    for (int i = 0; i < 500; ++i)
-        pGame->pDlgItem[i] = DLGITEM{9, 0, {'x', 0}};
+    for (int i = 0; i < kDlgItems; ++i)
+        pGame->pDlgItem[i] = DLGITEM{DLG_FADE, 0, {'x', 0}};
     headless::HoldKey(DIK_RETURN, true);
     Work();
-    EXPECT_EQ(pGame->pDlgItem[5].bKind, 9);
-    EXPECT_EQ(pGame->pDlgItem[6].bKind, 3);
-    EXPECT_EQ(pGame->pDlgItem[7].bKind, 6);
+    EXPECT_EQ(pGame->pDlgItem[5].bKind, DLG_FADE);
+    EXPECT_EQ(pGame->pDlgItem[6].bKind, DLG_SLIDE_OUT);
+    EXPECT_EQ(pGame->pDlgItem[7].bKind, DLG_MUSIC);
     EXPECT_EQ(pGame->pDlgItem[7].achText[0], '.');
-    EXPECT_EQ(pGame->pDlgItem[8].bKind, 4);
-    EXPECT_EQ(pGame->pDlgItem[9].bKind, 9);
+    EXPECT_EQ(pGame->pDlgItem[8].bKind, DLG_END);
+    EXPECT_EQ(pGame->pDlgItem[9].bKind, DLG_FADE);
 }
 
 TEST_F(FrameTest, ReturnSkipsNoSceneEarlyInTheListOrAfterTheFirstWave) {
     pGame->bPlay = 1;
     pGame->bScene = 1;
-    for (int i = 0; i < 500; ++i)
-        pGame->pDlgItem[i] = DLGITEM{9, 0, {0}};
+    for (int i = 0; i < kDlgItems; ++i)
+        pGame->pDlgItem[i] = DLGITEM{DLG_FADE, 0, {0}};
     headless::HoldKey(DIK_RETURN, true);
     pGame->nDlgPos = 2;
     Work();
-    EXPECT_EQ(pGame->pDlgItem[3].bKind, 9);
+    EXPECT_EQ(pGame->pDlgItem[3].bKind, DLG_FADE);
     pGame->nDlgPos = 5;
     gbWaveStarted = 1;
     Work();
-    EXPECT_EQ(pGame->pDlgItem[6].bKind, 9);
+    EXPECT_EQ(pGame->pDlgItem[6].bKind, DLG_FADE);
 }
 
 TEST_F(FrameTest, SceneSkipNearTheEndOfTheListWritesNothingPastIt) {
     pGame->bPlay = 1;
     pGame->bScene = 1;
     pGame->nDlgPos = 497;
-    for (int i = 0; i < 500; ++i)
-        pGame->pDlgItem[i] = DLGITEM{9, 0, {0}};
+    for (int i = 0; i < kDlgItems; ++i)
+        pGame->pDlgItem[i] = DLGITEM{DLG_FADE, 0, {0}};
     headless::HoldKey(DIK_RETURN, true);
     Work();
-    EXPECT_EQ(pGame->pDlgItem[498].bKind, 3);
-    EXPECT_EQ(pGame->pDlgItem[499].bKind, 6);
+    EXPECT_EQ(pGame->pDlgItem[498].bKind, DLG_SLIDE_OUT);
+    EXPECT_EQ(pGame->pDlgItem[499].bKind, DLG_MUSIC);
 }
 
 TEST_F(FrameTest, CopyPutsThePlayFieldAt160x140In640Profile) {

@@ -56,7 +56,7 @@ class PlayFrameTest : public EnemyTest {
 };
 
 TEST_F(PlayFrameTest, TheLaterOfTwoEnemiesHitInOneFrameIsShown) {
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     pHero->nVis = 50; // see-through: each touch only pushes, so both enemies reach the hero
     pHero->nVisTarget = 50;
     pDef->nAttack = 0;
@@ -83,7 +83,7 @@ TEST_F(PlayFrameTest, ABossLeavingItsBoundsRestartsTheEndEntries) {
         {"boss during the end entries", 1, 2, 2, 0, 0},
         {"common enemy during the end entries", 0, 2, 2, 5, 8},
     };
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     pDef->nLeft = 0;
     for (const BOUNDSCASE& c : aCases) {
         SCOPED_TRACE(c.pszName);
@@ -163,7 +163,7 @@ TEST_F(PlayFrameTest, EverythingIsDrawnInItsOrder) {
     pGame->pStage->SetLayerMotion(5, 0, 1, 1);
     ASSERT_EQ(pGame->pStage->PlaceSprite(4, 90, 70, 0), 1);  // 90..129 x 70..109
     ASSERT_EQ(pGame->pStage->PlaceSprite(5, 116, 86, 1), 1); // 116..119 x 86..89
-    Programme({{12, 0, 0, 0}});
+    Programme({{kEntryStand, 0, 0, 0}});
     pHero->bStagger = 1;    // no hits this frame: every picture in its own colours
     StandingIn(3, 112, 84); // body 112..119 x 84..91
     ASSERT_EQ(
@@ -198,7 +198,7 @@ TEST_F(PlayFrameTest, EveryWorkedFrameSetsTheFontToWhiteOnThePlayField) {
     for (int nCase = 0; nCase < 3; ++nCase) {
         SCOPED_TRACE(nCase);
         pGame->bPlay = nCase == 0 ? 0 : 1;
-        pGame->bScreen = 0;
+        pGame->bScreen = SCREEN_NONE;
         if (nCase == 2)
             headless::LoseSurface();
         pGame->pFont->SetBmp(&other);

@@ -60,33 +60,39 @@ struct SKIPCASE {
     int nStep;     // and its step counter (scenes), or -1 for any
     bool bPicture; // whether the scene picture is up then
     PRESS press;
-    const char* pszTail; // the kinds the first press writes behind the current item
+    std::vector<BYTE> tail; // the kinds the first press writes behind the current item
 };
 
+// The tails a skip writes.
+const std::vector<BYTE> kOutStopEnd = {DLG_SLIDE_OUT, DLG_MUSIC, DLG_END};
+const std::vector<BYTE> kOutDownStopEnd = {DLG_SLIDE_OUT, DLG_SCENE, DLG_MUSIC, DLG_END};
+const std::vector<BYTE> kDownStopEnd = {DLG_SCENE, DLG_MUSIC, DLG_END};
+const std::vector<BYTE> kStopEnd = {DLG_MUSIC, DLG_END};
+
 const SKIPCASE kaSkip[] = {
-    {"scene coming up, once", 0, 3, 1, false, ONCE, "364"},
-    {"scene coming up, held", 0, 3, 1, false, HELD, "364"},
-    {"scene coming up, twice", 0, 3, 1, false, TWICE, "364"},
-    {"scene fading in, once", 0, 3, 3, true, ONCE, "3564"},
-    {"scene fading in, held", 0, 3, 3, true, HELD, "3564"},
-    {"slide in, once", 0, 5, -1, true, ONCE, "3564"},
-    {"slide in, held", 0, 5, -1, true, HELD, "3564"},
-    {"slide in, twice", 0, 5, -1, true, TWICE, "3564"},
-    {"text, once", 0, 6, -1, true, ONCE, "3564"},
-    {"text, held", 0, 6, -1, true, HELD, "3564"},
-    {"text, twice", 0, 6, -1, true, TWICE, "3564"},
-    {"second line, held", 0, 7, -1, true, HELD, "3564"},
-    {"slide out, held", 0, 8, -1, true, HELD, "564"},
-    {"slide out, twice", 0, 8, -1, true, TWICE, "564"},
-    {"shake, held", 0, 9, -1, true, HELD, "3564"},
-    {"own scene down, once", 0, 10, 1, true, ONCE, "64"},
-    {"own scene down, held", 0, 10, 1, true, HELD, "64"},
-    {"own scene down, twice", 0, 10, 1, true, TWICE, "64"},
-    {"empty scene: text, once", 9, 6, -1, false, ONCE, "364"},
-    {"empty scene: text, held", 9, 6, -1, false, HELD, "364"},
-    {"empty scene: text, twice", 9, 6, -1, false, TWICE, "364"},
-    {"empty scene: slide out, held", 9, 8, -1, false, HELD, "64"},
-    {"empty scene: own scene down, held", 9, 10, 0, false, HELD, "364"},
+    {"scene coming up, once", 0, 3, 1, false, ONCE, kOutStopEnd},
+    {"scene coming up, held", 0, 3, 1, false, HELD, kOutStopEnd},
+    {"scene coming up, twice", 0, 3, 1, false, TWICE, kOutStopEnd},
+    {"scene fading in, once", 0, 3, 3, true, ONCE, kOutDownStopEnd},
+    {"scene fading in, held", 0, 3, 3, true, HELD, kOutDownStopEnd},
+    {"slide in, once", 0, 5, -1, true, ONCE, kOutDownStopEnd},
+    {"slide in, held", 0, 5, -1, true, HELD, kOutDownStopEnd},
+    {"slide in, twice", 0, 5, -1, true, TWICE, kOutDownStopEnd},
+    {"text, once", 0, 6, -1, true, ONCE, kOutDownStopEnd},
+    {"text, held", 0, 6, -1, true, HELD, kOutDownStopEnd},
+    {"text, twice", 0, 6, -1, true, TWICE, kOutDownStopEnd},
+    {"second line, held", 0, 7, -1, true, HELD, kOutDownStopEnd},
+    {"slide out, held", 0, 8, -1, true, HELD, kDownStopEnd},
+    {"slide out, twice", 0, 8, -1, true, TWICE, kDownStopEnd},
+    {"shake, held", 0, 9, -1, true, HELD, kOutDownStopEnd},
+    {"own scene down, once", 0, 10, 1, true, ONCE, kStopEnd},
+    {"own scene down, held", 0, 10, 1, true, HELD, kStopEnd},
+    {"own scene down, twice", 0, 10, 1, true, TWICE, kStopEnd},
+    {"empty scene: text, once", 9, 6, -1, false, ONCE, kOutStopEnd},
+    {"empty scene: text, held", 9, 6, -1, false, HELD, kOutStopEnd},
+    {"empty scene: text, twice", 9, 6, -1, false, TWICE, kOutStopEnd},
+    {"empty scene: slide out, held", 9, 8, -1, false, HELD, kStopEnd},
+    {"empty scene: own scene down, held", 9, 10, 0, false, HELD, kOutStopEnd},
 };
 
 TEST_F(SceneSkipTest, ReturnAlwaysEndsTheListAndGivesPlayBack) {
@@ -115,9 +121,9 @@ TEST_F(SceneSkipTest, ReturnAlwaysEndsTheListAndGivesPlayBack) {
         headless::HoldKey(DIK_RETURN, true);
         int nAt = pGame->nDlgPos;
         ASSERT_EQ(Work(), 1);
-        for (int i = 0; c.pszTail[i]; ++i) {
+        for (size_t i = 0; i < c.tail.size(); ++i) {
             const DLGITEM& item = pGame->pDlgItem[nAt + 1 + i];
-            EXPECT_EQ(item.bKind, c.pszTail[i] - '0') << "item " << nAt + 1 + i;
+            EXPECT_EQ(item.bKind, c.tail[i]) << "item " << nAt + 1 + i;
             if (item.bKind == DLG_SCENE) {
                 EXPECT_EQ(item.nArg, -1);
                 EXPECT_EQ(item.achText[0], 0) << "a scene-down from its first step";

@@ -46,13 +46,13 @@ class ScreenFadeTest : public DataDirGameTest<ScreenFadeTest> {
 };
 
 TEST_F(ScreenFadeTest, TheLogoFadesToBlackBeforeTheTitle) {
-    pGame->bScreen = 1;
+    pGame->bScreen = SCREEN_LOGO;
     bool bLit = false;
-    for (int n = 0; pGame->bScreen == 1 && n < 600; ++n) {
+    for (int n = 0; pGame->bScreen == SCREEN_LOGO && n < 600; ++n) {
         ASSERT_EQ(Work(), 1);
         bLit = bLit || ShownLit();
     }
-    ASSERT_EQ(pGame->bScreen, 2);
+    ASSERT_EQ(pGame->bScreen, SCREEN_TITLE);
     EXPECT_TRUE(bLit) << "the logo was shown";
     EXPECT_TRUE(ShownBlack());
 }
@@ -62,7 +62,7 @@ TEST_F(ScreenFadeTest, TheLeaveItemAndEscapeFadeTheTitleToBlack) {
         SCOPED_TRACE(nKey);
         TearDown();
         SetUp();
-        pGame->bScreen = 2;
+        pGame->bScreen = SCREEN_TITLE;
         gnMenuItem = 5;
         for (int n = 0; nTitlePhase < 1 || !ShownLit(); ++n) {
             ASSERT_EQ(Work(), 1);
@@ -90,7 +90,7 @@ int Brightness() {
 TEST_F(ScreenFadeTest, GameOverFirstFadesThePlayPictureToBlack) {
     ASSERT_TRUE(pGame->pStage->LoadColorMap("Stage1.RGB", 0));
     ASSERT_TRUE(ShownLit());
-    pGame->bScreen = 3;
+    pGame->bScreen = SCREEN_GAME_OVER;
     int nLast = Brightness();
     int nFrames = 0;
     while (nOverPhase < 2) {
@@ -106,7 +106,7 @@ TEST_F(ScreenFadeTest, GameOverFirstFadesThePlayPictureToBlack) {
 }
 
 TEST_F(ScreenFadeTest, GameOverFadesToBlackAfterN) {
-    pGame->bScreen = 3;
+    pGame->bScreen = SCREEN_GAME_OVER;
     for (int n = 0; nOverPhase < 2 || !ShownLit(); ++n) {
         ASSERT_EQ(Work(), 1);
         ASSERT_LT(n, 400) << "the game-over picture came up";
@@ -124,7 +124,7 @@ TEST_F(ScreenFadeTest, GameOverFadesToBlackAfterN) {
 TEST_F(ScreenFadeTest, AGameItemFadesIntoTheFirstStageAndTheFrameGoesOn) {
     ASSERT_TRUE(pGame->LoadKeywords("Kipo.KWI"));
     ASSERT_EQ(pGame->RunScript("Kipo.O", Cp949("Zanbel.시작").c_str()), 1);
-    pGame->bScreen = 2;
+    pGame->bScreen = SCREEN_TITLE;
     gnMenuItem = 2;
     for (int n = 0; nTitlePhase < 1 || !ShownLit(); ++n) {
         ASSERT_EQ(Work(), 1);

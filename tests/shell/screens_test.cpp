@@ -69,13 +69,13 @@ TEST_F(ScreenTest, LogoEndsInItsFiveHundredFirstFrameOrTwoHundredFortyFiveAfterA
     const LOGOCASE aCase[] = {{0, 501}, {1, 247}, {100, 346}, {254, 500}, {255, 501}};
     for (const LOGOCASE& c : aCase) {
         UseProfile(&gProfile640);
-        pGame->bScreen = 1;
+        pGame->bScreen = SCREEN_LOGO;
         int nEnd = -1;
         for (int n = 1; n <= 600 && nEnd < 0; ++n) {
             if (n == c.nKeyFrame)
                 Hold({DIK_RETURN});
             ASSERT_EQ(Work(), 1);
-            if (pGame->bScreen == 2)
+            if (pGame->bScreen == SCREEN_TITLE)
                 nEnd = n;
         }
         Hold({DIK_RETURN}, false);
@@ -94,7 +94,7 @@ TEST_F(ScreenTest, LogoIsCentredOnIndex225InBothProfiles) {
     for (const auto& c : aCase) {
         const DISPLAYPROFILE* p = c.p;
         UseProfile(p);
-        pGame->bScreen = 1;
+        pGame->bScreen = SCREEN_LOGO;
         ASSERT_EQ(Work(), 1);
         int x = (c.nWidth - logo.nW) / 2;
         int y = (c.nHeight - logo.nH) / 2;
@@ -109,10 +109,10 @@ TEST_F(ScreenTest, LogoIsCentredOnIndex225InBothProfiles) {
 TEST_F(ScreenTest, LogoEndBlanksAllFourScreensOnlyIn640) {
     for (const DISPLAYPROFILE* p : {&gProfile640, &gProfile320}) {
         UseProfile(p);
-        pGame->bScreen = 1;
+        pGame->bScreen = SCREEN_LOGO;
         Hold({DIK_SPACE});
         int nFlips = 0;
-        while (pGame->bScreen == 1) {
+        while (pGame->bScreen == SCREEN_LOGO) {
             ASSERT_EQ(Work(), 1);
             ASSERT_LT(++nFlips, 600);
         }
@@ -130,7 +130,8 @@ TEST_F(ScreenTest, FixedScreensWaitSixteenMillisecondsButThePauseDoesNot) {
     const struct {
         int nScreen;
         bool bWaits;
-    } aCase[] = {{1, true}, {2, true}, {3, true}, {5, false}};
+    } aCase[] = {
+        {SCREEN_LOGO, true}, {SCREEN_TITLE, true}, {SCREEN_GAME_OVER, true}, {SCREEN_PAUSE, false}};
     for (const auto& c : aCase) {
         pGame->bScreen = static_cast<BYTE>(c.nScreen);
         DWORD nStart = static_cast<DWORD>(gdwNextFrame) + 1;
@@ -144,7 +145,7 @@ TEST_F(ScreenTest, FixedScreensWaitSixteenMillisecondsButThePauseDoesNot) {
 }
 
 TEST_F(ScreenTest, TitleHighlightMovesOncePerPressAndWraps) {
-    pGame->bScreen = 2;
+    pGame->bScreen = SCREEN_TITLE;
     // Each step holds the keys for a few frames and lets them go again.
     const struct {
         std::vector<int> keys;
@@ -175,7 +176,7 @@ TEST_F(ScreenTest, TitleDrawsTheTitleAndTheHighlightedMenuPictureInBothProfiles)
     for (const auto& c : aCase) {
         const char* pszName = c.pProfile->pszName;
         UseProfile(c.pProfile);
-        pGame->bScreen = 2;
+        pGame->bScreen = SCREEN_TITLE;
         Hold({DIK_DOWN});
         ASSERT_EQ(Work(), 1);
         Hold({DIK_DOWN}, false);
@@ -199,7 +200,7 @@ TEST_F(ScreenTest, TitleDrawsTheTitleAndTheHighlightedMenuPictureInBothProfiles)
 }
 
 TEST_F(ScreenTest, MenuItemFiveWithReturnFadesAndEndsTheProgram) {
-    pGame->bScreen = 2;
+    pGame->bScreen = SCREEN_TITLE;
     gnMenuItem = 5;
     Hold({DIK_RETURN});
     EXPECT_GT(FramesUntilEnd(400), 0);
@@ -223,7 +224,7 @@ TEST_F(ScreenTest, EscapeOnTheTitleEndsButWithAGameKeyTheMenuItemDecides) {
     };
     for (const auto& c : aCase) {
         UseProfile(&gProfile640);
-        pGame->bScreen = 2;
+        pGame->bScreen = SCREEN_TITLE;
         gnMenuItem = c.nItem;
         headless::ClearEvents();
         for (int k : c.keys)
@@ -239,7 +240,7 @@ TEST_F(ScreenTest, EscapeOnTheTitleEndsButWithAGameKeyTheMenuItemDecides) {
 }
 
 TEST_F(ScreenTest, GameOverPlaysItsSongDrawsWithoutFlippingAndEndsAfterN) {
-    pGame->bScreen = 3;
+    pGame->bScreen = SCREEN_GAME_OVER;
     headless::ClearEvents();
     int nFrames = 0;
     while (nOverPhase < 2) {
@@ -266,7 +267,7 @@ TEST_F(ScreenTest, GameOverPlaysItsSongDrawsWithoutFlippingAndEndsAfterN) {
 
 TEST_F(ScreenTest, GameOverPictureSitsAtTheOriginIn320) {
     UseProfile(&gProfile320);
-    pGame->bScreen = 3;
+    pGame->bScreen = SCREEN_GAME_OVER;
     for (int n = 0; nOverPhase < 2 && n < 400; ++n)
         ASSERT_EQ(Work(), 1);
     ASSERT_EQ(Work(), 1);
@@ -286,14 +287,14 @@ TEST_F(ScreenTest, PauseKeys) {
     };
     for (const auto& c : aCase) {
         pGame->bPlay = 0;
-        pGame->bScreen = 5;
+        pGame->bScreen = SCREEN_PAUSE;
         for (int k : c.keys)
             headless::HoldKey(k, true);
         EXPECT_EQ(Work(), c.nResult);
         for (int k : c.keys)
             headless::HoldKey(k, false);
         EXPECT_EQ(pGame->bPlay, c.bPlay);
-        EXPECT_EQ(pGame->bScreen, 5);
+        EXPECT_EQ(pGame->bScreen, SCREEN_PAUSE);
     }
 }
 
@@ -305,7 +306,7 @@ TEST_F(ScreenTest, PauseWritesOverTheLastPictureWithoutFlipping) {
     for (const auto& c : aCase) {
         const DISPLAYPROFILE* p = c.p;
         UseProfile(p);
-        pGame->bScreen = 5;
+        pGame->bScreen = SCREEN_PAUSE;
         ASSERT_EQ(Work(), 1);
         EXPECT_EQ(headless::FlipCount(), 0);
         headless::SCREENVIEW v = headless::Visible();

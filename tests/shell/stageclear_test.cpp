@@ -119,7 +119,7 @@ class TallyTest : public DataDirGameTest<TallyTest> {
         pGame->bStageEnd = 10;
         ASSERT_EQ(Work(), 1);
         ASSERT_EQ(pGame->bPlay, 0);
-        ASSERT_EQ(pGame->bScreen, 4);
+        ASSERT_EQ(pGame->bScreen, SCREEN_TALLY);
     }
     // The tally picture as the visible screen shows it: at (160, 120) on the 640 x 480 display,
     // at the origin on the 320 x 200 one.
@@ -507,7 +507,7 @@ TEST_F(TallyTest, EnemiesLeftWhenTheStageEndsAreRemovedBeforeTheNextStage) {
     }
     EXPECT_EQ(pGame->nStageNo, 2);
     EXPECT_EQ(pGame->apEnemy[0]->bActive, 0);
-    EXPECT_EQ(pGame->apEnemy[49]->bActive, 0);
+    EXPECT_EQ(pGame->apEnemy[GAME_ENEMIES - 1]->bActive, 0);
 }
 
 // In the 640 x 480 profile the tally picture covers the play field shifted 20 rows up: the last

@@ -83,10 +83,10 @@ class StartTest : public FolderTest<HeadlessTest> {
         EXPECT_EQ(gpRgbMap, nullptr);
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ(gapTrans[i], nullptr) << i;
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < GAME_ENEMIES; ++i)
             EXPECT_EQ(pGame->apEnemy[i], nullptr) << i;
+        for (int i = 0; i < SHOT_POOL; ++i)
             EXPECT_EQ(pGame->apShot[i], nullptr) << i;
-        }
         for (auto* p : pGame->apHudSpr)
             EXPECT_EQ(p, nullptr);
         for (auto* p : pGame->apDigitSpr)
@@ -112,7 +112,7 @@ TEST_F(StartTest, FullStartGoesToTheLogoWithTheOpeningSongLast) {
     ASSERT_EQ(pGame->Start(), 1);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(pGame->bPlay, 0);
-    EXPECT_EQ(pGame->bScreen, 1);
+    EXPECT_EQ(pGame->bScreen, SCREEN_LOGO);
     EXPECT_EQ(SongsPlayed(), (std::vector<std::string>{"hero.mid", "start.mid", "Open.Mid"}));
     EXPECT_EQ(std::string(pGame->aszStage[1]), Cp949("하나"));
     EXPECT_EQ(std::string(pGame->aszStage[2]), Cp949("둘"));
@@ -240,7 +240,7 @@ TEST_F(StartTest, FailingStepShowsItsOneMessageAndCloseUndoesWhatWasDone) {
         std::vector<BOX> boxes = Boxes();
         ASSERT_EQ(boxes.size(), c.nBoxes) << c.pszWhat;
         EXPECT_EQ(boxes.back(), c.box) << c.pszWhat << ": " << boxes.back().sText;
-        EXPECT_EQ(pGame->bScreen, 0) << c.pszWhat;
+        EXPECT_EQ(pGame->bScreen, SCREEN_NONE) << c.pszWhat;
         if (!c.bPack) {
             EXPECT_EQ(pGame->pSysPack, nullptr) << "the unopened pack is released at once";
         }
