@@ -3,17 +3,17 @@
 
 struct DISPLAYPROFILE {
     const char* pszName;
-    int nWidth, nHeight;         // display mode, 8 bits
-    int nFieldX, nFieldY;        // play field on the back screen
-    int bShake;                  // screen shake while copying the play field
-    int bClearAfterStart;        // visible screen cleared to index 0 after the start scripts
-    int bClearAfterLogo;         // visible and three back screens cleared at the logo's end
-    int nTitleX, nTitleY;        // title picture
-    int nMenuX, nMenuY;          // menu picture
-    int nGameOverX, nGameOverY;  // game-over picture
-    int nPauseY;                 // pause text line
-    int nTallyX, nTallyY;        // stage-clear tally picture
-    int bClearOnNextStage;       // screens blanked before a stage begins
+    int nWidth, nHeight;        // display mode, 8 bits
+    int nFieldX, nFieldY;       // play field on the back screen
+    int bShake;                 // screen shake while copying the play field
+    int bClearAfterStart;       // visible screen cleared to index 0 after the start scripts
+    int bClearAfterLogo;        // visible and three back screens cleared at the logo's end
+    int nTitleX, nTitleY;       // title picture
+    int nMenuX, nMenuY;         // menu picture
+    int nGameOverX, nGameOverY; // game-over picture
+    int nPauseY;                // pause text line
+    int nTallyX, nTallyY;       // stage-clear tally picture
+    int bClearOnNextStage;      // screens blanked before a stage begins
 };
 
 extern const DISPLAYPROFILE gProfile640;
