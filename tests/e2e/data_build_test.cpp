@@ -13,22 +13,13 @@
 
 namespace {
 
-bool Exists(const std::string& sPath) {
-    struct stat st;
-    return stat(sPath.c_str(), &st) == 0;
-}
-
-void MakeFolder(const std::string& sPath) {
-    ASSERT_EQ(mkdir(sPath.c_str(), 0777), 0) << sPath;
-}
-
 // A source folder with one source of every kind. It is no whole game, so its builds are not
 // checked (--no-check).
 void WriteSources(const TempDir& src) {
-    MakeFolder(src / "pics");
-    MakeFolder(src / "wave");
-    MakeFolder(src / "more");
-    MakeFolder(src / ".git");
+    ASSERT_TRUE(MakeFolder(src / "pics")) << src / "pics";
+    ASSERT_TRUE(MakeFolder(src / "wave")) << src / "wave";
+    ASSERT_TRUE(MakeFolder(src / "more")) << src / "more";
+    ASSERT_TRUE(MakeFolder(src / ".git")) << src / ".git";
     WriteIndexedPicture(src / "pics/box.png", 6, 4, std::vector<BYTE>(24, 9));
     PALENTRY aPal[256];
     for (int i = 0; i < 256; ++i)
@@ -54,11 +45,11 @@ TEST_F(DataBuildTest, EachKindOfSourceBecomesItsDataFile) {
     ASSERT_EQ(r.nExit, 0) << r.sErr;
     for (const char* psz :
          {"Kipo.O", "Kipo.KWI", "Box.Tdp", "Stage1.RGB", "Title.Plt", "Open.Mid", "wave/Hit.wav"})
-        EXPECT_TRUE(Exists(sDir + "/" + psz)) << psz;
+        EXPECT_TRUE(PathExists(sDir + "/" + psz)) << psz;
     for (const char* psz : {"pics", "pics/box.png", "main.qs", "more", "Box.Tdp.manifest",
                             "Stage1.RGB.txt", "Title.Plt.png", ".notes", ".git"})
-        EXPECT_FALSE(Exists(sDir + "/" + psz)) << psz;
-    EXPECT_FALSE(Exists(sDir + ".part"));
+        EXPECT_FALSE(PathExists(sDir + "/" + psz)) << psz;
+    EXPECT_FALSE(PathExists(sDir + ".part"));
     EXPECT_EQ(ReadFile(sDir + "/Open.Mid"), "MThd song");
     EXPECT_EQ(ReadFile(sDir + "/wave/Hit.wav"), "RIFF sound");
 
@@ -103,7 +94,7 @@ TEST_F(DataBuildTest, FailedBuildNamesTheSourceAndLeavesThePreviousFolder) {
     EXPECT_NE(r.sErr.find("Box.Tdp.manifest:2: error:"), std::string::npos) << r.sErr;
     EXPECT_EQ(ReadFile(sDir + "/Box.Tdp"), sOld);
     EXPECT_EQ(ReadFile(sDir + "/Open.Mid"), "MThd song") << "nothing of the failed build is kept";
-    EXPECT_FALSE(Exists(sDir + ".part"));
+    EXPECT_FALSE(PathExists(sDir + ".part"));
 
     src.Write("Box.Tdp.manifest", "pack sprites\nsprite box pics/box.png\n");
     src.Write("more/other.qs", "entry Zanbel.주인공설정 { Stage.Nothing(); }\n");
@@ -123,8 +114,8 @@ TEST_F(DataBuildTest, SourcesMakingTheSameFileInAnyCaseAreRefusedBeforeAnythingI
     EXPECT_EQ(r.nExit, 1);
     EXPECT_NE(r.sErr.find("makes the same data file as"), std::string::npos) << r.sErr;
     EXPECT_NE(r.sErr.find("BOX.TDP"), std::string::npos) << r.sErr;
-    EXPECT_FALSE(Exists(sDir));
-    EXPECT_FALSE(Exists(sDir + ".part"));
+    EXPECT_FALSE(PathExists(sDir));
+    EXPECT_FALSE(PathExists(sDir + ".part"));
 }
 
 TEST_F(DataBuildTest, ADataFolderOverlappingTheSourcesIsRefusedAndNoSourceIsLost) {
@@ -156,14 +147,14 @@ TEST_F(DataBuildTest, ADataFolderOverlappingTheSourcesIsRefusedAndNoSourceIsLost
     for (const auto& c : aCase) {
         TempDir top;
         std::string sSrc = top / c.pszSrc;
-        MakeFolder(sSrc);
-        MakeFolder(sSrc + "/wave");
+        ASSERT_TRUE(MakeFolder(sSrc)) << sSrc;
+        ASSERT_TRUE(MakeFolder(sSrc + "/wave")) << sSrc + "/wave";
         const std::vector<std::pair<std::string, std::string>> aSource = {
             {"main.qs", "entry E { }\n"}, {"Open.Mid", "new song"}, {"wave/Hit.wav", "RIFF"}};
         for (const auto& f : aSource)
             top.Write(std::string(c.pszSrc) + "/" + f.first, f.second);
         // An earlier build.
-        MakeFolder(top / "data");
+        ASSERT_TRUE(MakeFolder(top / "data")) << top / "data";
         top.Write("data/Open.Mid", "old song");
         ASSERT_EQ(symlink(sSrc.c_str(), (top / "link").c_str()), 0);
 
@@ -176,9 +167,9 @@ TEST_F(DataBuildTest, ADataFolderOverlappingTheSourcesIsRefusedAndNoSourceIsLost
         if (sMessage.empty()) {
             EXPECT_EQ(r.nExit, 0) << c.pszWhat << "\n" << r.sErr;
             EXPECT_EQ(ReadFile(top / "data/Open.Mid"), "new song") << c.pszWhat;
-            EXPECT_TRUE(Exists(top / "data/Kipo.O")) << c.pszWhat;
-            EXPECT_FALSE(Exists(top / "data/.part")) << c.pszWhat;
-            EXPECT_FALSE(Exists(top / "data.part")) << c.pszWhat;
+            EXPECT_TRUE(PathExists(top / "data/Kipo.O")) << c.pszWhat;
+            EXPECT_FALSE(PathExists(top / "data/.part")) << c.pszWhat;
+            EXPECT_FALSE(PathExists(top / "data.part")) << c.pszWhat;
         } else {
             EXPECT_EQ(r.nExit, 1) << c.pszWhat;
             EXPECT_EQ(r.sErr, sMessage) << c.pszWhat;
@@ -188,8 +179,8 @@ TEST_F(DataBuildTest, ADataFolderOverlappingTheSourcesIsRefusedAndNoSourceIsLost
         }
         for (const auto& f : aSource)
             EXPECT_EQ(ReadFile(sSrc + "/" + f.first), f.second) << c.pszWhat << ": " << f.first;
-        EXPECT_FALSE(Exists(sSrc + "/Kipo.O")) << c.pszWhat;
-        EXPECT_FALSE(Exists(sSrc + "/data")) << c.pszWhat;
+        EXPECT_FALSE(PathExists(sSrc + "/Kipo.O")) << c.pszWhat;
+        EXPECT_FALSE(PathExists(sSrc + "/data")) << c.pszWhat;
     }
 }
 
@@ -219,7 +210,7 @@ TEST_F(DataBuildTest, ACopiedFileNamedLikeTheCompiledScriptsIsRefused) {
         EXPECT_NE(r.sErr.find(src / pszName), std::string::npos) << r.sErr;
         EXPECT_NE(r.sErr.find(src / "main.qs"), std::string::npos) << r.sErr;
         EXPECT_NE(r.sErr.find(" (" + sLower + ")\n"), std::string::npos) << r.sErr;
-        EXPECT_FALSE(Exists(sDir)) << pszName;
+        EXPECT_FALSE(PathExists(sDir)) << pszName;
     }
 }
 
@@ -231,7 +222,7 @@ TEST_F(DataBuildTest, WrongArgumentsAndAMissingSourceFolder) {
     RUNRESULT r = RunQuill({"data", "build", out / "nowhere", out / "x"});
     EXPECT_EQ(r.nExit, 1);
     EXPECT_NE(r.sErr.find("nowhere: error: no such source folder"), std::string::npos) << r.sErr;
-    EXPECT_FALSE(Exists(out / "x"));
+    EXPECT_FALSE(PathExists(out / "x"));
 }
 
 } // namespace

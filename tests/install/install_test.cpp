@@ -14,11 +14,6 @@
 
 namespace {
 
-bool Exists(const std::string& s) {
-    struct stat st;
-    return stat(s.c_str(), &st) == 0;
-}
-
 // A command through the shell, for the working directory and the environment it needs.
 RUNRESULT Shell(const std::string& sCommand) {
     return RunProgram("/bin/sh", {"-c", sCommand});
@@ -54,7 +49,7 @@ TEST_F(InstallTest, EveryFileGoesToItsPlaceUnderThePrefix) {
           "share/applications/quillobar.desktop", "share/metainfo/quillobar.metainfo.xml",
           "share/man/man6/quillobar.6", "share/man/man6/quillobar320.6",
           "share/man/man6/quillobar-headless.6", "share/man/man1/quill.1"})
-        EXPECT_TRUE(Exists(At(p))) << p;
+        EXPECT_TRUE(PathExists(At(p))) << p;
     std::string sDesktop = ReadFile(At("share/applications/quillobar.desktop"));
     EXPECT_NE(sDesktop.find("\nExec=quillobar\n"), std::string::npos) << sDesktop;
     EXPECT_NE(sDesktop.find("\nIcon=quillobar\n"), std::string::npos) << sDesktop;
@@ -110,7 +105,7 @@ TEST_F(InstallTest, InstalledRunnerPlaysTheInstalledDemoThroughTheFirstStage) {
 }
 
 TEST_F(InstallTest, InstalledGameFindsItsDataAndFontUnderItsOwnPrefix) {
-    if (!Exists(At("bin/quillobar")))
+    if (!PathExists(At("bin/quillobar")))
         GTEST_SKIP() << "this build has no SDL programs";
     // With data and font found it goes as far as the display, which is not there.
     RUNRESULT r = Shell(Bare(home) + At("bin/quillobar"));
@@ -122,7 +117,7 @@ TEST_F(InstallTest, InstalledGameFindsItsDataAndFontUnderItsOwnPrefix) {
 }
 
 TEST_F(InstallTest, AProgramWithoutDataOrFontSaysWhereItLookedAndFails) {
-    if (!Exists(At("bin/quillobar")))
+    if (!PathExists(At("bin/quillobar")))
         GTEST_SKIP() << "this build has no SDL programs";
     // A lone copy of the program: nothing beside it, nothing in the XDG folders.
     ASSERT_EQ(Shell("mkdir -p " + home / "lone" + " && cp " + At("bin/quillobar") + " " +
@@ -153,7 +148,7 @@ TEST_F(InstallTest, AProgramWithoutDataOrFontSaysWhereItLookedAndFails) {
 TEST_F(InstallTest, EveryProgramAnswersHelpAndVersionAndRefusesUnknownOptions) {
     for (const char* p : {"quillobar", "quillobar320", "quillobar-headless", "quill"}) {
         std::string sProgram = At(std::string("bin/") + p);
-        if (!Exists(sProgram))
+        if (!PathExists(sProgram))
             continue;
         RUNRESULT r = RunProgram(sProgram, {"--version"});
         EXPECT_EQ(r.nExit, 0) << p;
@@ -169,7 +164,7 @@ TEST_F(InstallTest, EveryProgramAnswersHelpAndVersionAndRefusesUnknownOptions) {
 }
 
 TEST_F(InstallTest, TheGameTakesNameEqualsValueAndRefusesBadValues) {
-    if (!Exists(At("bin/quillobar")))
+    if (!PathExists(At("bin/quillobar")))
         GTEST_SKIP() << "this build has no SDL programs";
     std::string sUsage = "usage: quillobar [--data DIR]";
     RUNRESULT r = RunProgram(At("bin/quillobar"), {"--scale=wide"});

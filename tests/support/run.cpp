@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,15 @@ void TempDir::Clear() const {
 
 void TempDir::Write(const std::string& sName, const std::string& sData) const {
     std::ofstream(sPath + "/" + sName, std::ios::binary) << sData;
+}
+
+bool PathExists(const std::string& sPath) {
+    struct stat st;
+    return stat(sPath.c_str(), &st) == 0;
+}
+
+bool MakeFolder(const std::string& sPath) {
+    return mkdir(sPath.c_str(), 0777) == 0;
 }
 
 std::string ReadFile(const std::string& sPath) {

@@ -29,6 +29,10 @@ class TempDir {
     std::string sPath;
 };
 std::string ReadFile(const std::string& sPath);
+// Whether anything (file, folder, link target) is at the path.
+bool PathExists(const std::string& sPath);
+// Makes one folder; false when it cannot (it exists already, or its parent does not).
+bool MakeFolder(const std::string& sPath);
 // A number or a text field of one JSON line of the runner's output; nMissing, or an empty text,
 // when the line has no such field.
 long long JsonNumber(const std::string& sLine, const std::string& sKey, long long nMissing);

@@ -13,15 +13,6 @@
 
 namespace {
 
-bool Exists(const std::string& sPath) {
-    struct stat st;
-    return stat(sPath.c_str(), &st) == 0;
-}
-
-void MakeFolder(const std::string& sPath) {
-    ASSERT_EQ(mkdir(sPath.c_str(), 0777), 0) << sPath;
-}
-
 TEST(QuillHelpTest, EverySubcommandAnswersHelpWithItsUsageAndTouchesNothing) {
     struct HELPCASE {
         std::vector<std::string> args;
@@ -67,9 +58,9 @@ TEST(QuillHelpTest, EverySubcommandAnswersHelpWithItsUsageAndTouchesNothing) {
             EXPECT_EQ(r.sOut.compare(0, strlen(c.pszUsage), c.pszUsage), 0) << sWhat << "\n"
                                                                             << r.sOut;
             EXPECT_EQ(r.sErr, "") << sWhat;
-            EXPECT_FALSE(Exists(dir / "out")) << sWhat;
-            EXPECT_FALSE(Exists(dir / "--help")) << sWhat;
-            EXPECT_FALSE(Exists(dir / "-h")) << sWhat;
+            EXPECT_FALSE(PathExists(dir / "out")) << sWhat;
+            EXPECT_FALSE(PathExists(dir / "--help")) << sWhat;
+            EXPECT_FALSE(PathExists(dir / "-h")) << sWhat;
         }
 }
 
@@ -84,8 +75,8 @@ class SameFileTest : public ::testing::Test {
         dir.Write("colours.txt", "1 2 3\n");
         ASSERT_EQ(RunQuill({"pcx", "from-png", dir / "box.png", dir / "box.pcx"}).nExit, 0);
         ASSERT_EQ(RunQuill({"rgb", "build", dir / "colours.txt", "-o", dir / "map.RGB"}).nExit, 0);
-        MakeFolder(dir / "data");
-        MakeFolder(dir / "sub");
+        ASSERT_TRUE(MakeFolder(dir / "data")) << dir / "data";
+        ASSERT_TRUE(MakeFolder(dir / "sub")) << dir / "sub";
         dir.Write("data/main.qs", "entry E { }\n");
         ASSERT_EQ(RunQuill({"script", "build", dir / "data/main.qs", "-o", dir / "data"}).nExit, 0);
     }
@@ -189,13 +180,13 @@ TEST_F(SameFileTest, ExtractNeverWritesOverThePackOrItsColourMap) {
     EXPECT_EQ(ReadFile(dir / "sub/Own.Tdp"), sPack);
     EXPECT_EQ(ReadFile(dir / "sub/map.RGB"), sMap);
     // The other entries are written.
-    EXPECT_TRUE(Exists(dir / "sub/box.png"));
+    EXPECT_TRUE(PathExists(dir / "sub/box.png"));
 }
 
 TEST(FolderInputTest, AFolderWhereAFileBelongsIsNamedWithTheReason) {
     TempDir dir;
-    MakeFolder(dir / "folder");
-    MakeFolder(dir / "folder.png");
+    ASSERT_TRUE(MakeFolder(dir / "folder")) << dir / "folder";
+    ASSERT_TRUE(MakeFolder(dir / "folder.png")) << dir / "folder.png";
     WriteIndexedPicture(dir / "box.png", 2, 2, {1, 2, 3, 4});
     WriteRgbaPicture(dir / "rgba.png", 1, 1, {1, 2, 3, 255});
     dir.Write("raw.manifest", "pack sprites\nraw blob folder\n");
@@ -264,7 +255,7 @@ TEST(FolderInputTest, AFolderWhereAFileBelongsIsNamedWithTheReason) {
         EXPECT_EQ(r.nExit, 1) << sWhat;
         EXPECT_EQ(r.sErr, sMessage) << sWhat;
         if (*c.pszOutput) {
-            EXPECT_FALSE(Exists(dir / c.pszOutput)) << sWhat;
+            EXPECT_FALSE(PathExists(dir / c.pszOutput)) << sWhat;
         }
     }
 }
