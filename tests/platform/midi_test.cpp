@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -37,6 +38,9 @@ struct SONGCASE {
     unsigned long nEndTick; // the latest end of a track
     size_t nTracks;
 };
+
+// The case's name in test listings instead of its bytes.
+void PrintTo(const SONGCASE& c, std::ostream* os) { *os << c.pszWhat; }
 
 class MidiSongTest : public ::testing::TestWithParam<SONGCASE> {};
 
@@ -145,6 +149,8 @@ struct BADCASE {
     BYTES bytes;
     const char* pszError;
 };
+
+void PrintTo(const BADCASE& c, std::ostream* os) { *os << c.pszWhat; }
 
 class MidiDamageTest : public ::testing::TestWithParam<BADCASE> {};
 
