@@ -159,6 +159,170 @@ CANVAS Boss(int nFrame, bool bHurt, bool bOpen, const SHARED& s) {
     return c;
 }
 
+// The crab of the coast, seen from the side: claws ahead in the way it walks. bRight turns it
+// to walk right; nStep moves its legs; bSnap opens the near claw wide.
+CANVAS Crab(bool bRight, int nStep, bool bSnap, bool bHurt, const SHARED& s) {
+    CANVAS c(28, 18);
+    BYTE bShell = bHurt ? s.nWhite : s.fire.At(0.2),
+         bLight = bHurt ? s.grey.At(0.8) : s.fire.At(0.45);
+    BYTE bLeg = s.fire.At(0.1);
+    for (int i = 0; i < 3; ++i) {
+        double lx = 9 + i * 5, k = ((i + nStep) & 1) ? 2 : -1;
+        Thick(c, lx, 11, lx - 2 + k, 16, 0.7, bLeg);
+    }
+    for (int y = 4; y < 13; ++y)
+        for (int x = 6; x < 24; ++x) {
+            double dx = (x - 15) / 9.0, dy = (y - 10) / 6.0;
+            if (dx * dx + dy * dy < 1)
+                c.Set(x, y, y < 8 ? bLight : bShell);
+        }
+    // The claw ahead (left when walking left), the other tucked behind.
+    double cx = 4, cy = 6;
+    Thick(c, 8, 9, cx + 1, cy + 2, 1.0, bShell);
+    c.Disc(cx, cy, 2.5, bLight);
+    if (bSnap) {
+        Thick(c, cx, cy, cx - 4, cy - 4, 0.8, bLight);
+        Thick(c, cx, cy, cx - 4, cy + 3, 0.8, bLight);
+    } else {
+        Thick(c, cx, cy, cx - 3, cy - 1, 0.8, bLight);
+    }
+    c.Disc(22, 7, 1.8, bShell);
+    // Eyes on stalks.
+    for (int ex : {11, 15}) {
+        c.Set(ex, 3, bShell);
+        c.Set(ex, 2, s.nWhite);
+    }
+    c.Outline(s.nBlack);
+    if (!bRight)
+        return c;
+    CANVAS m(28, 18);
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 28; ++x)
+            m.Set(27 - x, y, c.Get(x, y));
+    return m;
+}
+
+// The snap of a crab's claw: a short arc of spray just ahead of it.
+CANVAS Snap(const SHARED& s) {
+    CANVAS c(12, 14);
+    for (int i = 0; i <= 10; ++i) {
+        double a = (-70 + 14 * i) * kPi / 180;
+        c.Disc(10 - 8 * std::cos(a), 7 + 6 * std::sin(a), 1.0, s.energy.At(0.7 + 0.03 * i));
+    }
+    return c;
+}
+
+// A wisp of frost: a cold flame with a bright core; nFrame flickers its tip.
+CANVAS Wisp(int nFrame, bool bHurt, const SHARED& s) {
+    CANVAS c(16, 18);
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 16; ++x) {
+            double dx = (x - 8) / 6.0, dy = (y - 11) / 6.0;
+            double tip = y < 11 ? (11 - y) / 11.0 : 0;
+            double w = dx * dx / std::max(0.1, 1 - tip * 0.9) + (y >= 11 ? dy * dy : 0);
+            double sway = (nFrame == 1 ? 0.8 : nFrame == 2 ? -0.8 : 0) * tip;
+            if ((x - 8 - sway * 6) * (x - 8 - sway * 6) / 36.0 / std::max(0.1, 1 - tip * 0.9) +
+                        (y >= 11 ? dy * dy : 0) <
+                    1 &&
+                y >= 1)
+                c.Set(x, y, bHurt ? s.nWhite : s.energy.At(0.2 + 0.6 * (1 - w)));
+        }
+    c.Disc(8, 12, 2.2, bHurt ? s.grey.At(0.7) : s.nWhite);
+    c.Outline(s.nBlack);
+    return c;
+}
+
+// The ice giant: a hunched figure of blue rock, arms down, raised (nPose 1) or slammed (2).
+CANVAS Giant(int nPose, bool bHurt, const SHARED& s) {
+    CANVAS c(48, 56);
+    BYTE bRock = bHurt ? s.nWhite : s.grey.At(0.45),
+         bDark = bHurt ? s.grey.At(0.8) : s.grey.At(0.25);
+    BYTE bIce = s.energy.At(0.75);
+    // Legs.
+    Thick(c, 20, 38, 17, 54, 3.5, bDark);
+    Thick(c, 30, 38, 33, 54, 3.5, bDark);
+    // Body and head.
+    for (int y = 14; y < 42; ++y)
+        for (int x = 8; x < 42; ++x) {
+            double dx = (x - 25) / 15.0, dy = (y - 28) / 14.0;
+            if (dx * dx + dy * dy < 1)
+                c.Set(x, y, Hash01(x / 3, y / 3, 19) < 0.25 ? bDark : bRock);
+        }
+    c.Disc(20, 12, 6, bRock);
+    c.Set(17, 11, bIce);
+    c.Set(18, 11, bIce);
+    // Shards of ice on the back.
+    for (int i = 0; i < 4; ++i)
+        Thick(c, 28 + i * 3, 16 + i * 2, 34 + i * 3, 8 + i * 3, 1.2, bIce);
+    // Arms: hanging, raised over the head, or slammed down in front.
+    double hx = nPose == 0 ? 10 : nPose == 1 ? 12 : 3, hy = nPose == 0 ? 40 : nPose == 1 ? 2 : 50;
+    Thick(c, 16, 20, (16 + hx) / 2 - 2, (20 + hy) / 2, 3.0, bRock);
+    Thick(c, (16 + hx) / 2 - 2, (20 + hy) / 2, hx, hy, 2.6, bRock);
+    c.Disc(hx, hy, 4, bDark);
+    c.Outline(s.nBlack);
+    return c;
+}
+
+// The giant's quake: bolts of frost leaping from the ground all across the field, from its left
+// edge to its right (behind the giant as well).
+CANVAS Quake(const SHARED& s) {
+    CANVAS c(312, 198);
+    RANDOM r(4411);
+    for (int b = 0; b < 17; ++b) {
+        double x = 4 + b * 18.5 + r.Int(-3, 3), y = 197;
+        while (y > 1) {
+            double nx = x + r.Int(-5, 5), ny = std::max(1.0, y - r.Int(8, 18));
+            Thick(c, x, y, nx, ny, b % 3 == 0 ? 1.2 : 0.7, b % 2 ? s.energy.At(0.8) : s.nWhite);
+            x = std::min(310.0, std::max(1.0, nx));
+            y = ny;
+        }
+    }
+    return c;
+}
+
+// A crystal of frozen fire, an eye at its heart; nFrame makes it glow.
+CANVAS Crystal(int nFrame, bool bHurt, const SHARED& s) {
+    CANVAS c(24, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 24; ++x) {
+            double dx = std::fabs(x - 11.5) / 11.0, dy = std::fabs(y - 15.5) / 15.5;
+            if (dx + dy < 1) {
+                double t = 0.3 + 0.5 * (1 - dx - dy) + (x < 12 ? 0.15 : 0);
+                c.Set(x, y, bHurt ? s.nWhite : s.fire.At(std::min(1.0, t + 0.1 * nFrame)));
+            }
+        }
+    c.Disc(11.5, 15.5, 3.2, s.gold.At(1.0));
+    c.Disc(11.5, 15.5, 1.5, s.nBlack);
+    c.Outline(s.nBlack);
+    return c;
+}
+
+// A slab of ice standing guard, cracked (nCrack) as it is worn.
+CANVAS Slab(bool bHurt, const SHARED& s) {
+    CANVAS c(16, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool bIn = x >= 2 && x <= 13 && y >= (x < 8 ? 4 - x / 2 : 0) && y <= 29;
+            if (bIn)
+                c.Set(x, y,
+                      bHurt ? s.nWhite
+                            : s.energy.At(0.35 + 0.4 * (x < 6) + 0.1 * Hash01(x, y / 4, 23)));
+        }
+    Thick(c, 5, 6, 9, 14, 0.5, s.nWhite);
+    Thick(c, 9, 14, 7, 22, 0.5, s.nWhite);
+    c.Outline(s.nBlack);
+    return c;
+}
+
+// A crown for the kings of the first two stages, laid over their usual pictures.
+void Crown(CANVAS& c, double cx, double top, const SHARED& s) {
+    for (int i = 0; i < 7; ++i)
+        c.Set(static_cast<int>(cx) - 3 + i, static_cast<int>(top) + 2, s.gold.At(0.7));
+    for (int i : {-3, 0, 3})
+        for (int k = 0; k < 2; ++k)
+            c.Set(static_cast<int>(cx) + i, static_cast<int>(top) + k, s.gold.At(1.0));
+}
+
 } // namespace
 
 void PaintActors(const std::string& sOut, const PALETTE& pal, const SHARED& s) {
@@ -237,6 +401,34 @@ void PaintActors(const std::string& sOut, const PALETTE& pal, const SHARED& s) {
         Save("enemy/boss" + std::to_string(i), Boss(i, false, false, s));
     Save("enemy/bossfire", Boss(2, false, true, s));
     Save("enemy/bosshurt", Boss(3, true, false, s));
+    for (int bRight : {0, 1})
+        for (int i = 0; i < 2; ++i)
+            Save(std::string("enemy/crab") + (bRight ? "right" : "left") + std::to_string(i),
+                 Crab(bRight != 0, i, false, false, s));
+    Save("enemy/crabsnap", Crab(false, 0, true, false, s));
+    Save("enemy/crabhurt", Crab(false, 1, false, true, s));
+    Save("enemy/snap", Snap(s));
+    for (int i = 0; i < 3; ++i)
+        Save("enemy/wisp" + std::to_string(i), Wisp(i, false, s));
+    Save("enemy/wisphurt", Wisp(0, true, s));
+    for (int i = 0; i < 3; ++i)
+        Save("enemy/giant" + std::to_string(i), Giant(i, false, s));
+    Save("enemy/gianthurt", Giant(0, true, s));
+    Save("enemy/quake", Quake(s));
+    for (int i = 0; i < 2; ++i)
+        Save("enemy/crystal" + std::to_string(i), Crystal(i, false, s));
+    Save("enemy/crystalhurt", Crystal(0, true, s));
+    Save("enemy/slab", Slab(false, s));
+    Save("enemy/slabhurt", Slab(true, s));
+    // The kings wear a crown over the pictures of their kind.
+    for (int i = 0; i < 3; ++i) {
+        CANVAS slime = Slime(i - 1, false, s);
+        Crown(slime, 10, i == 0 ? 0 : i == 1 ? 2 : 6, s);
+        Save("enemy/kingslime" + std::to_string(i), slime);
+        CANVAS bat = Bat(i, false, s);
+        Crown(bat, 12, 1, s);
+        Save("enemy/kingbat" + std::to_string(i), bat);
+    }
 }
 
 } // namespace demo

@@ -1,5 +1,5 @@
 // The dialogue pictures: two speaker portraits in the first stage's colours (they are drawn
-// over that stage) and one full-screen scene with a palette of its own.
+// over that stage) and three full-screen scenes sharing a palette of their own.
 #include "art.h"
 
 #include <cmath>
@@ -136,6 +136,118 @@ CANVAS PaintScene(PALETTE& pal) {
     return c;
 }
 
+// The coast at sundown: the sun on the sea, a dark rock out in the water and, against the sun,
+// the bat king's swarm rising from it.
+CANVAS PaintCoastScene(PALETTE& pal) {
+    RAMP sky = pal.Ramp({{40, 20, 70}, {180, 70, 80}, {250, 170, 90}, {255, 220, 150}}, 24);
+    RAMP sun = pal.Ramp({255, 200, 120}, {255, 250, 220}, 6);
+    RAMP sea = pal.Ramp({{20, 14, 50}, {90, 40, 80}, {220, 120, 90}}, 16);
+    RAMP rock = pal.Ramp({10, 6, 20}, {60, 34, 60}, 6);
+    RAMP sand = pal.Ramp({{60, 34, 40}, {170, 110, 80}}, 8);
+    int nBat = pal.Add({16, 6, 22});
+    CANVAS c(320, 200);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 320; ++x)
+            c.Set(x, y, sky.Dither(y / 120.0, x, y));
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 320; ++x) {
+            double d = std::hypot(x - 160, y - 112);
+            if (d < 26)
+                c.Set(x, y, sun.Dither(1 - d / 34, x, y));
+        }
+    for (int y = 120; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            double t = 0.2 + 0.6 * (y - 120) / 80.0;
+            // The sun's path on the water: broken bright streaks below it.
+            double w = 30 + (y - 120) * 0.6;
+            if (std::fabs(x - 160) < w &&
+                Hash01(x / 6, y / 2, 9) < 0.45 - std::fabs(x - 160) / w * 0.4)
+                t = 0.95;
+            c.Set(x, y, sea.Dither(t, x, y));
+        }
+    // The rock the swarm rises from, and the shore in front.
+    for (int x = 200; x < 290; ++x) {
+        int top = 120 - static_cast<int>(
+                            std::sqrt(std::max(0.0, 45.0 * 45 - (x - 245) * (x - 245))) * 0.7);
+        for (int y = top; y < 124; ++y)
+            c.Set(x, y, rock.At(0.3 + 0.5 * Hash01(x / 3, y / 3, 13)));
+    }
+    for (int x = 0; x < 320; ++x) {
+        int top = 176 + static_cast<int>(Fractal1(x, 50, 3, 0, 51) * 12);
+        for (int y = top; y < 200; ++y)
+            c.Set(x, y, sand.Dither(0.9 - (y - top) / 30.0, x, y));
+    }
+    // The swarm: bats small and far, and one great pair of wings over the rock.
+    RANDOM r(303);
+    for (int i = 0; i < 40; ++i) {
+        double bx = 245 + r.Int(-70, 50) - i, by = 80 - i * 1.5 + r.Int(-10, 10);
+        double ws = 2 + r.Real() * 3;
+        c.Line(static_cast<int>(bx - ws), static_cast<int>(by - ws / 2), static_cast<int>(bx),
+               static_cast<int>(by), static_cast<BYTE>(nBat));
+        c.Line(static_cast<int>(bx), static_cast<int>(by), static_cast<int>(bx + ws),
+               static_cast<int>(by - ws / 2), static_cast<BYTE>(nBat));
+    }
+    for (int side : {-1, 1})
+        for (int i = 0; i < 40; ++i) {
+            double t = i / 40.0;
+            c.Disc(245 + side * 45 * t, 70 - 22 * std::sin(t * 3.0) + 10 * t, 3.5 - 2.5 * t,
+                   static_cast<BYTE>(nBat));
+        }
+    c.Disc(245, 72, 6, static_cast<BYTE>(nBat));
+    return c;
+}
+
+// The peaks by night: snowy summits under the stars, the highest crowned with a glow of fire.
+CANVAS PaintPeaksScene(PALETTE& pal) {
+    RAMP sky = pal.Ramp({{4, 6, 24}, {20, 30, 80}, {60, 60, 120}}, 16);
+    RAMP snow = pal.Ramp({{30, 40, 80}, {140, 160, 210}, {240, 245, 255}}, 14);
+    RAMP flame = pal.Ramp({{120, 30, 10}, {240, 120, 30}, {255, 230, 150}}, 10);
+    RAMP pine = pal.Ramp({4, 10, 16}, {20, 40, 50}, 6);
+    CANVAS c(320, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            c.Set(x, y, sky.Dither(y / 160.0, x, y));
+    RANDOM r(909);
+    for (int i = 0; i < 90; ++i)
+        c.Set(r.Int(0, 319), r.Int(0, 110), snow.At(0.8 + 0.2 * r.Real()));
+    // The glow around the summit, then the ranges, far to near.
+    for (int y = 0; y < 120; ++y)
+        for (int x = 100; x < 260; ++x) {
+            double d = std::hypot((x - 180) / 1.3, y - 46);
+            if (d < 50 && Bayer(x, y) < (50 - d) / 60)
+                c.Set(x, y, flame.At(0.2 + 0.4 * (50 - d) / 50));
+        }
+    for (int nRange = 0; nRange < 3; ++nRange) {
+        double base = 100 + nRange * 30;
+        for (int x = 0; x < 320; ++x) {
+            double h = nRange == 0 ? 70 - std::fabs(x - 180) * 0.55
+                                   : 40 - std::fabs(((x + nRange * 70) % 160) - 80) * 0.5;
+            int top =
+                static_cast<int>(base - std::max(h, 5.0) + Fractal1(x, 20, 3, 0, 61 + nRange) * 8);
+            for (int y = std::max(0, top); y < 200; ++y) {
+                double t = 0.9 - nRange * 0.25 - (y - top) / 90.0 + (x < 180 ? 0.1 : -0.1);
+                c.Set(x, y, snow.Dither(std::max(0.0, t), x, y));
+            }
+        }
+    }
+    // The fire on the summit.
+    for (int i = 0; i < 40; ++i) {
+        double a = r.Real() * 3.14159, rr = r.Real() * 9;
+        c.Disc(180 + rr * std::cos(a) * 1.4, 40 - rr * std::sin(a) * 1.6, 1.5 + r.Real() * 2,
+               flame.At(0.5 + 0.5 * r.Real()));
+    }
+    // Pines in front, black against the snow.
+    for (int t = 0; t < 12; ++t) {
+        double x0 = 10 + t * 27 + r.Int(-5, 5), h = 30 + r.Int(0, 20);
+        for (int y = 0; y < h; ++y) {
+            double w = (y / h) * 8 + 1;
+            for (int x = static_cast<int>(x0 - w); x <= static_cast<int>(x0 + w); ++x)
+                c.Set(x, static_cast<int>(200 - h + y), pine.At(0.2 + 0.5 * Hash01(x, y / 3, 71)));
+        }
+    }
+    return c;
+}
+
 } // namespace
 
 void PaintDialog(const std::string& sOut, const PALETTE& stagePal) {
@@ -148,6 +260,9 @@ void PaintDialog(const std::string& sOut, const PALETTE& stagePal) {
     SavePng(sDir + "/spirit.png", PaintPortrait(stagePal, spirit), stagePal);
     PALETTE pal;
     SavePng(sDir + "/clearing.png", PaintScene(pal), pal);
+    // The other scenes add their colours after the clearing's, in the same colour map.
+    SavePng(sDir + "/coast.png", PaintCoastScene(pal), pal);
+    SavePng(sDir + "/peaks.png", PaintPeaksScene(pal), pal);
     SaveSwatch(sOut + "/Lumorian.RGB.png", pal);
 }
 

@@ -569,15 +569,35 @@ TEST(DemoData, TheHerosAnimationsCoverEveryPoseAndShotHisAttacksUse) {
         EXPECT_FALSE(hero.anims[i].empty()) << "animation " << i;
 }
 
-// Each enemy's pack holds the animations its definition names (idle, fire, hit, death).
+// Each enemy's pack holds the animations its definition names (idle, fire, hit, death, the
+// direction animations), and the animation of a close attack strikes: some of its frames carry
+// the second piece whose box is the blow, and not all of them (the blow has a wind-up).
 TEST(DemoData, EveryEnemyPackHoldsTheAnimationsItsDefinitionNames) {
-    const std::pair<const char*, size_t> aPack[] = {
-        {"BatAni.Tdp", 3}, {"SlimeAni.Tdp", 4}, {"BossAni.Tdp", 4}};
-    for (auto [pszPack, nAnims] : aPack) {
-        ANILIST list = ListAnimations(pszPack);
-        EXPECT_EQ(list.anims.size(), nAnims) << pszPack;
-        EXPECT_TRUE(list.bHitTableLast) << pszPack;
-        EXPECT_TRUE(list.emptyBoxes.empty()) << pszPack;
+    struct {
+        const char* pszPack;
+        size_t nAnims;
+        int nCloseAttack; // the close attack's animation, or -1
+    } const aPack[] = {{"BatAni.Tdp", 3, -1},     {"SlimeAni.Tdp", 4, -1},
+                       {"BossAni.Tdp", 4, -1},    {"KingSlimeAni.Tdp", 4, -1},
+                       {"KingBatAni.Tdp", 3, -1}, {"CrabAni.Tdp", 5, 2},
+                       {"WispAni.Tdp", 4, -1},    {"GiantAni.Tdp", 4, 1},
+                       {"CrystalAni.Tdp", 4, -1}, {"SlabAni.Tdp", 3, -1}};
+    for (const auto& p : aPack) {
+        ANILIST list = ListAnimations(p.pszPack);
+        ASSERT_EQ(list.anims.size(), p.nAnims) << p.pszPack;
+        EXPECT_TRUE(list.bHitTableLast) << p.pszPack;
+        EXPECT_TRUE(list.emptyBoxes.empty()) << p.pszPack;
+        for (size_t i = 0; i < list.anims.size(); ++i) {
+            const auto& frames = list.anims[i];
+            long nStrikes =
+                std::count_if(frames.begin(), frames.end(), [](int n) { return n >= 2; });
+            if (static_cast<int>(i) == p.nCloseAttack) {
+                EXPECT_GT(nStrikes, 0) << p.pszPack << " " << i;
+                EXPECT_LT(nStrikes, static_cast<long>(frames.size())) << p.pszPack << " " << i;
+            } else {
+                EXPECT_EQ(nStrikes, 0) << p.pszPack << " " << i << " strikes";
+            }
+        }
     }
 }
 
@@ -640,6 +660,30 @@ TEST_F(DemoDataFiles, TheMainPackHoldsEveryPictureTheScreensDrawInTheRoomTheyHav
         EXPECT_LE(pSpr->nW, 7) << "digit " << d;
         EXPECT_GE(pSpr->nH, 7) << "digit " << d;
         ReleaseSpr(pSpr);
+    }
+}
+
+// The full-screen scenes of the dialogue: the clearing (stage 1 and the ending), the coast at
+// sundown (stage 2) and the peaks by night (stage 3), each filling the play field with a picture
+// of its own in the scenes' colour map.
+TEST_F(DemoDataFiles, TheScenePackHoldsAFullScreenPictureForEachStage) {
+    CTDPL pack;
+    ASSERT_TRUE(pack.Open("Scenes.Tdp"));
+    ASSERT_EQ(pack.GetTDN(), 3);
+    std::vector<std::vector<BYTE>> pictures;
+    for (int n = 0; n < 3; ++n) {
+        tagSSPR* pSpr = pack.LoadSpr(n);
+        ASSERT_NE(pSpr, nullptr) << n;
+        EXPECT_EQ(pSpr->nW, 320) << n;
+        EXPECT_EQ(pSpr->nH, 200) << n;
+        std::vector<BYTE> px;
+        ASSERT_TRUE(DecodeSprite(pSpr, 0, px));
+        ReleaseSpr(pSpr);
+        EXPECT_GT(std::set<int>(px.begin(), px.end()).size(), 30u) << n << " is hardly a picture";
+        EXPECT_EQ(std::count(px.begin(), px.end(), 0), 0) << n << " has holes";
+        for (const auto& other : pictures)
+            EXPECT_NE(px, other) << n;
+        pictures.push_back(px);
     }
 }
 
