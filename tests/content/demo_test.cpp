@@ -11,6 +11,7 @@
 #include "support/pack_fixture.h"
 #include "support/run.h"
 #include "support/script_fixture.h"
+#include "demo_sources.h"
 #include "tools/png.h"
 
 #include <gtest/gtest.h>
@@ -399,28 +400,14 @@ TEST(DemoEnemies, TheFirstStageSendsBatsAndThenSlimesInItsWaves) {
     }
 }
 
-// The last stage alone, with a hero who does nothing: it shakes in wave 14, sends the fire spirit
-// in wave 20, and the spirit keeps the field until the hero has fallen.
+// The last stage alone, without the crystal, the giant and the wisps (which would end a
+// motionless hero before the rumble), with a hero who does nothing: after its opening scene it
+// shakes in wave 14, sends the fire spirit in wave 20, and the spirit keeps the field until the
+// hero has fallen.
 TEST(DemoStages, TheLastStageShakesAndItsBossStaysUntilTheIdleHeroFalls) {
-    // The demo's own sources with the stage list cut down to the last stage.
     TempDir dir;
-    std::string sSrc = dir / "src";
-    fs::copy(QUILL_BINARY_DIR "/content/src", sSrc, fs::copy_options::recursive);
-    std::string sList = sSrc + "/scripts/zanbel.qs";
-    std::string sText = ReadFile(sList);
-    const std::string sFirst = "무대.스테이지(1, \"푸른숲\");";
-    size_t n = sText.find(sFirst);
-    ASSERT_NE(n, std::string::npos) << "the stage list has changed; update this test";
-    sText.replace(n, sFirst.size(), "무대.스테이지(1, \"달빛봉우리\");");
-    for (const char* psz :
-         {"    무대.스테이지(2, \"노을해안\");\n", "    무대.스테이지(3, \"달빛봉우리\");\n"}) {
-        size_t k = sText.find(psz);
-        ASSERT_NE(k, std::string::npos) << psz;
-        sText.erase(k, strlen(psz));
-    }
-    dir.Write("src/scripts/zanbel.qs", sText);
-    RUNRESULT r = RunQuill({"data", "build", sSrc, dir / "data"});
-    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    std::string sError = BuildLastStageOnly(dir, {"달빛봉우리.3", "달빛봉우리.8", "달빛봉우리.12"});
+    ASSERT_EQ(sError, "");
 
     DEMORUN run = RunDemo(dir, 6000, "640", {}, 1, dir / "data");
     ASSERT_EQ(run.result.nExit, 0) << run.result.sErr;
@@ -434,7 +421,9 @@ TEST(DemoStages, TheLastStageShakesAndItsBossStaysUntilTheIdleHeroFalls) {
             nOver = f.nFrame;
     }
     ASSERT_GT(nShake, 0) << "the rumble never came";
-    EXPECT_NEAR(nShake - nPlay, 15 * kWaveFrames, 2) << "in wave 14";
+    long nFrozen = SceneFrames(run, nShake);
+    EXPECT_GT(nFrozen, 100) << "the opening scene";
+    EXPECT_NEAR(nShake - nPlay - nFrozen, 15 * kWaveFrames, 2) << "in wave 14";
     long nBossFirst = -1, nBossLast = -1;
     for (const auto& f : run.frames) {
         EXPECT_LE(std::count(f.enemyDefs.begin(), f.enemyDefs.end(), 2), 1) << f.nFrame;
@@ -446,7 +435,7 @@ TEST(DemoStages, TheLastStageShakesAndItsBossStaysUntilTheIdleHeroFalls) {
         nBossLast = f.nFrame;
     }
     ASSERT_GT(nBossFirst, 0) << "the boss never came";
-    EXPECT_NEAR(nBossFirst - nPlay, 21 * kWaveFrames, 2) << "in wave 20";
+    EXPECT_NEAR(nBossFirst - nPlay - nFrozen, 21 * kWaveFrames, 2) << "in wave 20";
     ASSERT_GT(nOver, nBossFirst) << "the hero outlived the spirit's fire";
     EXPECT_EQ(nBossLast, nOver - 1) << "the spirit was still there when the hero fell";
     EXPECT_EQ(Songs(run), (std::vector<std::string>{"play Open.Mid", "play Stage3.Mid",

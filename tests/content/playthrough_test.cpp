@@ -221,8 +221,8 @@ TEST_P(Winning, PlaysEveryStageBeatsEveryBossSeesTheEndingAndEndsTheGame) {
         EXPECT_LE(b.nLast, s.nLast);
     }
 
-    // A dialogue plays in every stage; the first stage opens with a scene picture, and the last
-    // ends with the ending's scene picture after its boss has gone.
+    // A dialogue plays in every stage, each opening with its full-screen scene picture, and the
+    // last ends with the ending's scene picture after its boss has gone.
     for (int k = 0; k < 3; ++k) {
         const SPAN& s = spans[2 * k];
         long nTalk = 0, nScene = 0;
@@ -231,9 +231,8 @@ TEST_P(Winning, PlaysEveryStageBeatsEveryBossSeesTheEndingAndEndsTheGame) {
             nScene += At(run, n).bScene != 0;
         }
         EXPECT_GT(nTalk, 150) << "stage " << k + 1;
-        if (k == 0) {
-            EXPECT_GT(nScene, 200) << "the opening scene";
-        }
+        EXPECT_GT(nScene, k == 0 ? 200 : 100) << "the opening scene of stage " << k + 1;
+        EXPECT_NE(At(run, s.nFirst + 20).bScene, 0) << "stage " << k + 1 << " opens with it";
     }
     BOSS last = FindBoss(run, 3, 2);
     long nEnding = -1;

@@ -71,12 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         BROKEN{"a song", "stage1.qs", "\"Stage1.Mid\"", "\"Stage01.Mid\"", nullptr, 1,
                "@/s/stage1.qs:99: error: \"Stage01.Mid\" is not in the data folder"},
         BROKEN{"a colour map", nullptr, nullptr, nullptr, "Stage3.RGB", 1,
-               "@/s/stage3.qs:109: error: \"Stage3.RGB\" is not in the data folder"},
+               "@/s/stage3.qs:229: error: \"Stage3.RGB\" is not in the data folder"},
         BROKEN{"a palette of the fixed screens", nullptr, nullptr, nullptr, "Title.Plt", 1,
                "@/d: error: missing \"Title.Plt\", which the game reads"},
         BROKEN{"a frame sound of two packs", nullptr, nullptr, nullptr, "wave/Slash.wav", 1,
                "@/s/stage1.qs:98: error: \"CommonAni.Tdp\" plays \"wave\\Slash.wav\", which is "
-               "not in the data folder\n@/s/zanbel.qs:86: error: \"ZanbelAni.Tdp\" plays "
+               "not in the data folder\n@/s/zanbel.qs:104: error: \"ZanbelAni.Tdp\" plays "
                "\"wave\\Slash.wav\", which is not in the data folder"},
         BROKEN{"the hero's charge sound", nullptr, nullptr, nullptr, "wave/Vantre 기모으기.wav", 1,
                "@/d: error: missing \"wave\\Vantre 기모으기.wav\", which the game reads"},
@@ -84,11 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                nullptr, 0, ""},
         BROKEN{"a stage's start entry", "stage2.qs", "항목 노을해안.시작", "항목 노을해안.시잔",
                nullptr, 1,
-               "@/s/zanbel.qs:92: error: stage \"노을해안\" has no entry \"노을해안.시작\", which "
+               "@/s/zanbel.qs:110: error: stage \"노을해안\" has no entry \"노을해안.시작\", which "
                "starts it"},
         BROKEN{"a stage's enemy set-up", "stage3.qs", "항목 달빛봉우리.적설정",
                "항목 달빛봉우리.적들", nullptr, 0,
-               "@/s/zanbel.qs:93: warning: stage \"달빛봉우리\" has no entry "
+               "@/s/zanbel.qs:111: warning: stage \"달빛봉우리\" has no entry "
                "\"달빛봉우리.적설정\": it defines no enemies"},
         BROKEN{"the hero's set-up", "zanbel.qs", "항목 Zanbel.주인공설정", "항목 Zanbel.주인공",
                nullptr, 1,
@@ -113,11 +113,13 @@ TEST(Check, AnimationNumbersTakeTheirValuesFromConstantsDeclaredInLaterFiles) {
     dir.Write("s/zanbel.qs", sText);
     RUNRESULT r = RunQuill({"check", kData, "--src", dir / "s"});
     std::string sExpected;
-    for (const char* psz :
-         {"stage1.qs:12: error: 박쥐", "stage2.qs:12: error: 박쥐", "stage2.qs:58: error: 박쥐왕",
-          "stage3.qs:12: error: 박쥐", "stage3.qs:40: error: 눈박쥐"})
-        sExpected += dir / "s/" + psz + ".피격애니: animation 5 is not in " +
-                     "\"BatAni.Tdp\", which has 3 (0 to 2)\n";
+    for (auto [pszWhere, pszPack] : {std::pair{"stage1.qs:12: error: 박쥐", "BatAni.Tdp"},
+                                     {"stage2.qs:12: error: 박쥐", "BatAni.Tdp"},
+                                     {"stage2.qs:87: error: 박쥐왕", "KingBatAni.Tdp"},
+                                     {"stage3.qs:12: error: 박쥐", "BatAni.Tdp"},
+                                     {"stage3.qs:40: error: 눈박쥐", "BatAni.Tdp"}})
+        sExpected += dir / "s/" + pszWhere + ".피격애니: animation 5 is not in \"" + pszPack +
+                     "\", which has 3 (0 to 2)\n";
     EXPECT_EQ(r.sErr, sExpected);
     EXPECT_EQ(r.nExit, 1);
 }

@@ -47,7 +47,7 @@
     // The slime king guards the end of the forest: it hovers at the right, rising and sinking,
     // and fires aimed spreads until it is beaten. A hero who stands still is worn down.
     슬라임왕.생성();
-    슬라임왕.그림("Slime.Tdp", "SlimeAni.Tdp");
+    슬라임왕.그림("KingSlime.Tdp", "KingSlimeAni.Tdp"); // the slime's, crowned
     슬라임왕.이름 = "슬라임왕";
     슬라임왕.최대체력 = 240;
     슬라임왕.공격력 = 30;

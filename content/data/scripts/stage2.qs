@@ -26,28 +26,57 @@
     박쥐.속도(30);
     박쥐.돌진(1);
 
-    // Slimes crawl along the ground and spit straight ahead now and then.
+    // Slimes crawl along the ground and spit at the hero, a bullet straight at it, then a pair
+    // on both sides of the line to it.
     슬라임.생성();
     슬라임.그림("Slime.Tdp", "SlimeAni.Tdp");
     슬라임.이름 = "슬라임";
     슬라임.최대체력 = 50;
-    슬라임.공격력 = 18;
+    슬라임.공격력 = 20;
     슬라임.방어력 = 1;
     슬라임.보상 = 15;
     슬라임.발사애니 = 슬라임발사;
     슬라임.피격애니 = 슬라임피격;
     슬라임.죽음애니 = 슬라임죽음;
     슬라임.탄종류(0, 작은탄, 1, 30);
+    슬라임.탄종류(1, 작은탄, 2, 30);
     슬라임.이동목록(0);
     슬라임.속도(8);
     슬라임.이동(4, 50);
     슬라임.발사(0, 1, 100);
+    슬라임.이동(4, 30);
+    슬라임.발사(1, 1, 100);
     슬라임.처음으로();
 
+    // Crabs scuttle along the beach, facing the way they walk (the left and right animations
+    // follow each step), and snap their claws at a hero who comes close.
+    게.생성();
+    게.그림("Crab.Tdp", "CrabAni.Tdp");
+    게.이름 = "게";
+    게.최대체력 = 60;
+    게.공격력 = 20;
+    게.방어력 = 2;
+    게.보상 = 15;
+    게.방향보기();
+    게.왼쪽애니 = 게왼쪽;
+    게.오른쪽애니 = 게오른쪽;
+    게.이동애니 = 게왼쪽;
+    게.피격애니 = 게피격;
+    게.죽음애니 = 게죽음;
+    게.이동목록(0);
+    게.속도(12);
+    게.이동(4, 30);
+    게.근접공격(게집게, 150);
+    게.이동(6, 14);
+    게.이동(4, 24);
+    게.근접공격(게집게, 150);
+    게.처음으로();
+
     // The bat king rules the coast: it sweeps up and down at the right, rings the sky with
-    // bullets, swoops at the hero and keeps its place until it is beaten.
+    // bullets, fires fans of five with four more straight out and keeps its place until it is
+    // beaten.
     박쥐왕.생성();
-    박쥐왕.그림("Bat.Tdp", "BatAni.Tdp");
+    박쥐왕.그림("KingBat.Tdp", "KingBatAni.Tdp"); // the bat's, crowned
     박쥐왕.이름 = "박쥐왕";
     박쥐왕.최대체력 = 400;
     박쥐왕.공격력 = 40;
@@ -59,6 +88,7 @@
     박쥐왕.죽음애니 = 박쥐죽음;
     박쥐왕.탄종류(0, 작은탄, 0, 30);
     박쥐왕.탄종류(1, 큰탄, 3, 45);
+    박쥐왕.탄종류(2, 작은탄, 7, 30);
     박쥐왕.이동목록(0);
     박쥐왕.속도(15);
     박쥐왕.목표(250, 90, 4);
@@ -66,6 +96,7 @@
     박쥐왕.이동목록(1);
     박쥐왕.속도(18);
     박쥐왕.목표(250, 90, 6);
+    박쥐왕.발사(2, 1, 100);
     박쥐왕.발사(1, 1, 100);
     박쥐왕.이동(8, 30);
     박쥐왕.발사(0, 1, 100);
@@ -99,10 +130,16 @@
     무대.음악("Stage2.Mid");
     무대.페이드(5);
 
-    // On the shore: the spirit warns of the bat king while the first waves come in.
+    // The coast at sundown, then on the shore the spirit warns of the bat king.
     대화.얼굴팩("Faces.Tdp");
+    대화.장면팩("Scenes.Tdp");
     대화.시작();
     대화.글자속도(3);
+    대화.장면(해질녘바다);
+    대화.말("해가 바다로 지자");
+    대화.말("바위섬에서 박쥐 떼가");
+    대화.말("날아올랐다.");
+    대화.장면(-1);
     대화.얼굴(정령얼굴);
     대화.말("바닷바람에 박쥐 떼가");
     대화.말("몰려온다. 조심하라!");
@@ -131,6 +168,10 @@
     박쥐.출현(오른쪽, 아무높이, 5, 12, 1);
 }
 
+항목 노을해안.6 {
+    게.출현(오른쪽, 182, 2, 50, 0);
+}
+
 항목 노을해안.7 {
     박쥐.출현(오른쪽, 40, 4, 20, 2);
 }
@@ -148,12 +189,20 @@
     슬라임.출현(오른쪽, 바닥, 2, 40, 0);
 }
 
+항목 노을해안.18 {
+    게.출현(오른쪽, 182, 3, 40, 0);
+}
+
 항목 노을해안.20 {
     박쥐.출현(오른쪽, 아무높이, 6, 10, 2);
 }
 
 항목 노을해안.24 {
     슬라임.출현(오른쪽, 바닥, 5, 25, 0);
+}
+
+항목 노을해안.26 {
+    게.출현(오른쪽, 182, 2, 40, 0);
 }
 
 항목 노을해안.28 {

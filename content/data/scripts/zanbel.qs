@@ -24,6 +24,8 @@
 상수 잔벨얼굴 = 0;
 상수 정령얼굴 = 1;
 상수 빈터 = 0;
+상수 해질녘바다 = 1;
+상수 불타는봉우리 = 2;
 
 // Where new decorations appear: just past the right edge of the play field.
 상수 오른쪽밖 = 330;
@@ -41,6 +43,11 @@
 적 슬라임왕 = 3;   // stage 1's boss, in the slime's pictures
 적 박쥐왕 = 4;     // stage 2's boss, in the bat's pictures
 적 눈박쥐 = 5;     // stage 3's hunting bats
+적 게 = 6;         // stage 2's crabs, snapping their claws at close quarters
+적 서리불꽃 = 7;   // stage 3's frost wisps, which pour out a wall of shots
+적 얼음거인 = 8;   // stage 3's ice giant, whose quake sweeps the whole field
+적 수정 = 9;       // stage 3's crystal of frozen fire
+적 얼음판 = 10;    // the slabs of ice that guard the crystal
 
 // The enemies' animations: 0 is their idle and moving pose in every pack.
 상수 박쥐피격 = 1;
@@ -51,6 +58,17 @@
 상수 불정령발사 = 1;
 상수 불정령피격 = 2;
 상수 불정령죽음 = 3;
+상수 게왼쪽 = 0;
+상수 게오른쪽 = 1;
+상수 게집게 = 2;
+상수 게피격 = 3;
+상수 게죽음 = 4;
+상수 불꽃뿜기 = 1;     // the wisp's, the crystal's and the giant's second animation
+상수 거인지진 = 1;
+상수 적피격 = 2;       // struck and dying: animations 2 and 3 of the wisp, the giant and the crystal
+상수 적죽음 = 3;
+상수 판피격 = 1;
+상수 판죽음 = 2;
 
 // Pictures of the common shot pack the enemies fire.
 상수 작은탄 = 3;
