@@ -1,6 +1,6 @@
 #!/bin/sh
 # Makes the demo's screenshots in this folder with the headless runner: the winning key script
-# played once per profile, a picture taken every 50 frames, and the frames below kept under their
+# played once per profile, a picture taken every 25 frames, and the frames below kept under their
 # names; then the idle script for the game-over screen.
 #   docs/screens/make.sh [BUILD-FOLDER]     (default: build; run from the repository's top)
 # The frames follow tests/data/demo/win.keys on the demo as built; after a change to the demo's
@@ -15,13 +15,14 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # name:frame pairs of the winning play
-shots="logo:150 title:400 scene:800 dialogue:1050 stage1:2500 boss1:4000 tally:6100
-dialogue2:6300 stage2:7500 boss2:9000 stage3:14000 boss3:15000 ending:16150 scene3:16550 credits:16650"
+shots="logo:150 title:400 scene:800 dialogue:1050 stage1:2500 boss1:4000 tally:4900
+scene-coast:5300 dialogue2:5550 stage2:6000 boss2:9000 scene-peaks:12300 stage3:12900
+quake:13125 wall:13350 boss3:14000 ending:14700 scene3:14900 credits:15350"
 
 for profile in 640 320; do
     mkdir -p "$tmp/$profile"
     "$runner" --data "$build/data" --profile "$profile" --input "$keys/win.keys" \
-        --frames 16700 --shots "$tmp/$profile" --shot-every 50
+        --frames 15400 --shots "$tmp/$profile" --shot-every 25
     for pair in $shots; do
         name=${pair%%:*}
         frame=$(printf '%06d' "${pair##*:}")
