@@ -184,11 +184,17 @@ TEST_F(FaultTest, WindowDestroyedByAnotherProgramEndsWithExitCodeOneAndAWholeRec
     int nExit = run.Wait(10000);
     ASSERT_NE(nExit, -1) << "still running ten seconds after its window went\n" << Err();
     EXPECT_EQ(nExit, 1) << Err();
-    EXPECT_NE(Err().find("quillobar: the display " + std::string(getenv("DISPLAY")) +
-                         " refused the game's request (BadWindow (invalid Window parameter)): "
-                         "the game ends\n"),
-              std::string::npos)
+    // The first request refused is a drawing on the window or a request about the window,
+    // whichever the game made first after it went.
+    std::string sLine = "quillobar: the display " + std::string(getenv("DISPLAY")) +
+                        " refused the game's request (";
+    EXPECT_TRUE(Err().find(sLine + "BadWindow (invalid Window parameter)): the game ends\n") !=
+                    std::string::npos ||
+                Err().find(sLine + "BadDrawable (invalid Pixmap or Window parameter)): the "
+                                   "game ends\n") != std::string::npos)
         << Err();
+    EXPECT_EQ(Err().find("quillobar:", Err().find(sLine) + 1), std::string::npos) << "one line\n"
+                                                                                  << Err();
     EXPECT_EQ(Err().find("X Error of failed request"), std::string::npos) << Err();
     ExpectWholeRecording(1000);
 }
