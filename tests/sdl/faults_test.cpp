@@ -11,9 +11,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <random>
 #include <sys/stat.h>
 #include <thread>
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+#undef None
 
 namespace {
 
@@ -99,26 +105,69 @@ class FaultTest : public ::testing::Test {
     TempDir dir;
 };
 
-// ---- Signals that ask the program to end, on every kind of screen
+// What a window manager does when the user closes a window: WM_DELETE_WINDOW in a
+// WM_PROTOCOLS message to the window. Xlib is the one SDL uses, reached as the backend does.
+bool SendWindowManagersClose(const std::string& sWindow) {
+    void* pLib = dlopen("libX11.so.6", RTLD_NOW);
+    if (!pLib)
+        return false;
+    auto Sym = [&](const char* pszName) { return dlsym(pLib, pszName); };
+    Display* (*pOpen)(const char*) = nullptr;
+    Atom (*pAtom)(Display*, const char*, Bool) = nullptr;
+    Status (*pSend)(Display*, Window, Bool, long, XEvent*) = nullptr;
+    int (*pSync)(Display*, Bool) = nullptr;
+    int (*pClose)(Display*) = nullptr;
+    void* apSym[] = {Sym("XOpenDisplay"), Sym("XInternAtom"), Sym("XSendEvent"), Sym("XSync"),
+                     Sym("XCloseDisplay")};
+    memcpy(&pOpen, &apSym[0], sizeof(void*));
+    memcpy(&pAtom, &apSym[1], sizeof(void*));
+    memcpy(&pSend, &apSym[2], sizeof(void*));
+    memcpy(&pSync, &apSym[3], sizeof(void*));
+    memcpy(&pClose, &apSym[4], sizeof(void*));
+    bool bOk = false;
+    if (Display* pDisplay =
+            (pOpen && pAtom && pSend && pSync && pClose) ? pOpen(nullptr) : nullptr) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = std::stoul(sWindow);
+        e.xclient.message_type = pAtom(pDisplay, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(pAtom(pDisplay, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        bOk = pSend(pDisplay, e.xclient.window, False, NoEventMask, &e) != 0;
+        pSync(pDisplay, False);
+        pClose(pDisplay);
+    }
+    dlclose(pLib);
+    return bOk;
+}
+
+// ---- Requests to end the program, on every kind of screen: the signals and the window
+// manager's close
 
 struct SIGNALCASE {
     const char* pszName;
-    int nSignal;
-    int nFrame; // the frame of the demo's replay after which it comes
+    int nSignal; // 0: the window manager's close
+    int nFrame;  // the frame of the demo's replay after which it comes
 };
 
 class SignalTest : public FaultTest, public ::testing::WithParamInterface<SIGNALCASE> {};
 
 TEST_P(SignalTest, EndsThroughTheGamesShutDownWithExitCodeZeroAndAWholeRecording) {
+    if (GetParam().nSignal == 0 && !HasTool("xdotool"))
+        GTEST_SKIP() << "xdotool (Debian package xdotool) is needed to find the window";
     ASSERT_TRUE(demo.bOk);
     auto env = Env();
     env.push_back(ReplayTo(GetParam().nFrame));
     RealRun run(QUILL_BIN_640, env, dir / "err.txt", true, demo.Path());
     ASSERT_TRUE(Reached(run, 60000)) << Err();
     ASSERT_TRUE(run.Running()) << Err();
-    run.Signal(GetParam().nSignal);
+    if (GetParam().nSignal == 0)
+        ASSERT_TRUE(SendWindowManagersClose(WindowId()));
+    else
+        run.Signal(GetParam().nSignal);
     int nExit = run.Wait(10000);
-    ASSERT_NE(nExit, -1) << "still running ten seconds after the signal\n" << Err();
+    ASSERT_NE(nExit, -1) << "still running ten seconds after the request\n" << Err();
     EXPECT_EQ(nExit, 0) << Err();
     ExpectWholeRecording(GetParam().nFrame);
     EXPECT_EQ(Err().find("quillobar:"), std::string::npos) << Err();
@@ -135,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, SignalTest,
                                            SIGNALCASE{"InterruptInPlay", SIGINT, 1000},
                                            SIGNALCASE{"HangUpInPlay", SIGHUP, 1000},
                                            SIGNALCASE{"TermOnTheTally", SIGTERM, 1200},
-                                           SIGNALCASE{"HangUpOnTheTally", SIGHUP, 1200}),
+                                           SIGNALCASE{"HangUpOnTheTally", SIGHUP, 1200},
+                                           SIGNALCASE{"WindowManagersCloseOnTheTitle", 0, 290},
+                                           SIGNALCASE{"WindowManagersCloseInPlay", 0, 1000},
+                                           SIGNALCASE{"WindowManagersCloseOnTheTally", 0, 1200}),
                          [](const ::testing::TestParamInfo<SIGNALCASE>& info) {
                              return info.param.pszName;
                          });
