@@ -14,7 +14,6 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <random>
-#include <sys/stat.h>
 #include <thread>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
@@ -24,11 +23,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool Exists(const std::string& sPath) {
-    struct stat st;
-    return stat(sPath.c_str(), &st) == 0;
-}
 
 // The demo's data with the first stage shortened: its end comes at wave 2 instead of 150, so a
 // replay reaches every kind of screen within 1,400 frames. With Return pressed as below, seed
@@ -80,15 +74,15 @@ class FaultTest : public ::testing::Test {
     // Waits for the replay's picture: the program has worked that far.
     bool Reached(RealRun& run, int nMillis) const {
         auto tEnd = Clock::now() + std::chrono::milliseconds(nMillis);
-        while (run.Running() && !Exists(dir / "sync.png") && Clock::now() < tEnd)
+        while (run.Running() && !PathExists(dir / "sync.png") && Clock::now() < tEnd)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return Exists(dir / "sync.png");
+        return PathExists(dir / "sync.png");
     }
     std::string Err() const { return ReadFile(dir / "err.txt"); }
     // The recording is whole under its own name, from its first frame to at least nFrame.
     void ExpectWholeRecording(int nFrame) const {
-        EXPECT_FALSE(Exists(dir / "rec.txt.part")) << "a half-written recording was left";
-        ASSERT_TRUE(Exists(dir / "rec.txt")) << Err();
+        EXPECT_FALSE(PathExists(dir / "rec.txt.part")) << "a half-written recording was left";
+        ASSERT_TRUE(PathExists(dir / "rec.txt")) << Err();
         EXPECT_EQ(Comment(dir / "rec.txt", "seed"), "1234");
         std::string sFrames = Comment(dir / "rec.txt", "frames");
         ASSERT_FALSE(sFrames.empty()) << ReadFile(dir / "rec.txt");
@@ -211,7 +205,7 @@ TEST_P(SignalInBoxTest, EndsTheBoxAndThenTheGame) {
     int nExit = run.Wait(10000);
     ASSERT_NE(nExit, -1) << "still running ten seconds after the signal\n" << Err();
     EXPECT_EQ(nExit, 0) << Err();
-    EXPECT_FALSE(Exists(dir / "rec.txt.part")) << "a half-written recording was left";
+    EXPECT_FALSE(PathExists(dir / "rec.txt.part")) << "a half-written recording was left";
     EXPECT_FALSE(Comment(dir / "rec.txt", "frames").empty()) << Err();
 }
 
@@ -318,7 +312,7 @@ TEST_P(SilentTest, PlaysThroughTheDialogueAndEndsNormally) {
     int nExit = run.Wait(60000);
     ASSERT_NE(nExit, -1) << Err();
     EXPECT_EQ(nExit, 0) << Err();
-    EXPECT_TRUE(Exists(dir / "sync.png")) << Err();
+    EXPECT_TRUE(PathExists(dir / "sync.png")) << Err();
     ExpectWholeRecording(600);
     std::string sErr = Err();
     EXPECT_NE(sErr.find(GetParam().pszLine), std::string::npos) << sErr;
@@ -374,7 +368,7 @@ TEST_P(KeyStormTest, NeitherCrashesNorHangsAndStillEndsOnRequest) {
     int nExit = run.Wait(10000);
     ASSERT_NE(nExit, -1) << "still running ten seconds after the termination request\n" << Err();
     EXPECT_EQ(nExit, 0) << Err();
-    EXPECT_FALSE(Exists(dir / "rec.txt.part")) << "a half-written recording was left";
+    EXPECT_FALSE(PathExists(dir / "rec.txt.part")) << "a half-written recording was left";
     EXPECT_FALSE(Comment(dir / "rec.txt", "frames").empty()) << Err();
 }
 
