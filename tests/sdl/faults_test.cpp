@@ -88,6 +88,12 @@ class FaultTest : public ::testing::Test {
         ASSERT_FALSE(sFrames.empty()) << ReadFile(dir / "rec.txt");
         EXPECT_GE(std::stoi(sFrames), nFrame);
     }
+    // Whatever the fault, no sanitizer report (in the sanitizer build) and no crash report.
+    void TearDown() override {
+        std::string sErr = Err();
+        EXPECT_EQ(sErr.find("Sanitizer"), std::string::npos) << sErr;
+        EXPECT_EQ(sErr.find("runtime error:"), std::string::npos) << sErr;
+    }
     static std::string WindowId() {
         std::string sId = Output("xdotool search --name '^Quillobar$' | head -1");
         while (!sId.empty() && (sId.back() == '\n' || sId.back() == ' '))
