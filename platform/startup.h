@@ -34,5 +34,7 @@ std::string SettingsFile();
 bool ParseScale(const std::string& s, SCALE& n);
 // Whether the game's frame was ever called: a program that ends before it failed to start.
 bool GameFrameCalled();
+// Whether the display refused the game's requests while it ran (the exit code is then 1).
+bool DisplayFailed();
 
 } // namespace sdlbackend

@@ -157,5 +157,5 @@ int RunGame(int argc, char** argv, const char* pszProgram, const DISPLAYPROFILE*
     sdlbackend::SetOverrides(o);
     gpProfile = pProfile;
     int nResult = WinMain(nullptr, nullptr, "", 1);
-    return sdlbackend::GameFrameCalled() ? nResult : 1;
+    return sdlbackend::GameFrameCalled() && !sdlbackend::DisplayFailed() ? nResult : 1;
 }

@@ -37,6 +37,8 @@ void Start() {
         gnBase = static_cast<DWORD>(nUp % 1000000000LL);
     }
     gbStarted = true;
+    // The recording opens here: from now on a termination request finishes it.
+    sdlbackend::WatchQuitSignals();
     sdlbackend::RecordSeed(gnBase);
 }
 

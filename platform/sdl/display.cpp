@@ -63,11 +63,23 @@ void ApplyIcon() {
     SDL_FreeSurface(s);
 }
 
+// At the program's end. After the display refused a request (the window destroyed by another
+// program), SDL's video shut-down would make more requests on the window that the display
+// refuses once SDL has put Xlib's own handler back, which ends the program with Xlib's report;
+// the connection closes with the program.
+void QuitSdl() {
+    if (sdlbackend::DisplayFailed())
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    else
+        SDL_Quit();
+}
+
 bool EnsureWindow() {
     if (g.pWin)
         return true;
     if (!g.bVideoTried) {
         g.bVideoTried = true;
+        sdlbackend::WatchQuitSignals();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             fprintf(stderr, "quillobar: no display: %s\n", SDL_GetError());
             return false;
@@ -90,7 +102,7 @@ bool EnsureWindow() {
         const char* pszDriver = SDL_GetCurrentVideoDriver();
         if (pszDriver && strcmp(pszDriver, "x11") == 0)
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        atexit(SDL_Quit);
+        atexit(QuitSdl);
     }
     if (!g.bVideo)
         return false;

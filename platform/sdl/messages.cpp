@@ -139,6 +139,8 @@ void Reset() {
 } // namespace sdlbackend
 
 void BackendPump(int bMayWait) {
+    if (MainWindow() && sdlbackend::TakeQuitRequest())
+        PostMessage(MainWindow(), WM_CLOSE, 0, 0);
     sdlbackend::PumpSound();
     bool bVideo = sdlbackend::VideoReady();
     if (bVideo)
@@ -159,6 +161,8 @@ void BackendPump(int bMayWait) {
         HandleEvent(e);
         PumpEvents();
         sdlbackend::PumpSound();
+        if (MainWindow() && sdlbackend::TakeQuitRequest())
+            PostMessage(MainWindow(), WM_CLOSE, 0, 0);
         if (!QueueEmpty())
             return;
     }

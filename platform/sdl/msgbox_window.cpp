@@ -148,6 +148,10 @@ bool ShowBoxInWindow(const char* pszText, const char* pszCaption) {
     Show(pWin, bmp);
     bool bQuit = false;
     for (;;) {
+        if (TakeQuitRequest()) {
+            bQuit = true;
+            break;
+        }
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 100))
             continue;

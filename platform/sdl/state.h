@@ -60,9 +60,17 @@ void LoseSurface(); // the visible surface reports itself lost once
 // Writes the visible screen, with the palette shown, as an indexed PNG file; false with a
 // message naming the file when it cannot.
 bool WriteScreenshot(const std::string& sFile, std::string& sError);
-// On X11: a lost connection to the display ends the program at once, with one line
-// (xconnection.cpp).
+// On X11: a lost connection to the display ends the program at once, with one line; a request
+// the display refuses (the window destroyed by another program) ends it through the game's
+// shut-down, with one line (xconnection.cpp).
 void WatchDisplayConnection();
+
+// Requests to end the program (quitsignals.cpp): SIGHUP, SIGINT and SIGTERM (unless ignored)
+// and RequestQuit each make one, taken once by the message loop or the message box.
+void WatchQuitSignals();
+void RequestQuit();
+bool TakeQuitRequest();
+void SetDisplayFailed(); // the display failed while the game ran: the exit code is 1
 
 // Keyboard (keyboard.cpp).
 void KeyEvent(SDL_Scancode nScan, bool bDown);

@@ -30,6 +30,10 @@ RealRun::RealRun(const std::string& sCwd, const std::vector<std::string>& args,
     if (pid == 0) {
         if (chdir(sCwd.c_str()) != 0)
             _exit(126);
+        // As from a terminal: a test run started in the background would have the interrupt
+        // ignored, and the program would keep that.
+        for (int nSignal : {SIGINT, SIGTERM, SIGHUP})
+            signal(nSignal, SIG_DFL);
         for (const auto& kv : env)
             setenv(kv.first.c_str(), kv.second.c_str(), 1);
         if (!bDisplay) {
