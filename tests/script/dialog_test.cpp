@@ -161,8 +161,8 @@ TEST_F(DialogTest, TypedLinesAreDrawnInWhiteWithTheirOutlineOnePerRow) {
     want.Clear(kField);
     CFONT font;
     font.SetBmp(&want);
-    font.SetColor(gpRgbMap->Color(255, 255, 255));
-    int nOutline = gpRgbMap->Color(64, 64, 64);
+    font.SetColor(kTestWhite);
+    int nOutline = kTestDarkGrey;
     font.PutsOutLine(100, 130, Cp949("가나다라마바사아자차카타").c_str(), nOutline);
     font.PutsOutLine(100, 150, Cp949("둘째 줄").c_str(), nOutline);
     font.PutsOutLine(100, 170, Cp949("셋").c_str(), nOutline);
@@ -190,8 +190,7 @@ int ShownFlat() {
 TEST_F(DialogTest, ASceneFadesThroughWhiteIntoItsColoursAndOutThroughBlack) {
     Script("대화.장면팩(\"Scene.Tdp\");\n대화.시작();\n대화.장면(0);\n대화.장면(-1);\n"
            "대화.재생();");
-    const int nStageWhite = gpRgbMap->Color(255, 255, 255);
-    ASSERT_EQ(nStageWhite, 215);
+    ASSERT_EQ(gpRgbMap->Color(255, 255, 255), kTestWhite);
     Step();
     EXPECT_EQ(pGame->bScene, 1) << "play freezes at once";
     EXPECT_EQ(pGame->pScenePic, nullptr);
@@ -202,9 +201,9 @@ TEST_F(DialogTest, ASceneFadesThroughWhiteIntoItsColoursAndOutThroughBlack) {
     }
     ASSERT_NE(pGame->pScenePic, nullptr);
     EXPECT_EQ(ShownFlat(), 1) << "the picture arrives once the screen is white";
-    EXPECT_EQ(gpRgbMap->Color(255, 255, 255), nStageWhite);
+    EXPECT_EQ(gpRgbMap->Color(255, 255, 255), kTestWhite);
     Step();
-    EXPECT_EQ(gpRgbMap->Color(255, 255, 255), 255 - nStageWhite) << "the scene's colour map";
+    EXPECT_EQ(gpRgbMap->Color(255, 255, 255), kSceneWhite) << "the scene's colour map";
     EXPECT_EQ(ShownFlat(), 1);
     EXPECT_GT(StepsOn(0), 2);
     const PALENTRY* pShown = headless::ShownPalette();
@@ -219,7 +218,7 @@ TEST_F(DialogTest, ASceneFadesThroughWhiteIntoItsColoursAndOutThroughBlack) {
     EXPECT_GT(StepsOn(1), 2);
     EXPECT_EQ(pGame->bScene, 0);
     EXPECT_EQ(pGame->pScenePic, nullptr);
-    EXPECT_EQ(gpRgbMap->Color(255, 255, 255), nStageWhite);
+    EXPECT_EQ(gpRgbMap->Color(255, 255, 255), kTestWhite);
     EXPECT_EQ(ShownFlat(), 0);
     EXPECT_EQ(pGame->pStage->bFadeDone, 0) << "the stage's colours fade in";
     Step();

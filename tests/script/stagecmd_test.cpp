@@ -319,13 +319,33 @@ TEST_F(StageCommandTest, MusicStartsWithTheSkipSetAndAFullStopStopsIt) {
 TEST_F(StageCommandTest, ColourMapRebuildsBothTintsAndResetsEveryDrawer) {
     for (auto& p : gapTrans)
         ASSERT_TRUE(p->SetTrans(gpRgbMap, 1, 2));
+    // Before the command both tints keep every colour as it is.
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(pGame->pTintA->GetTable()[i], i);
+        ASSERT_EQ(pGame->pTintB->GetTable()[i], i);
+    }
     EXPECT_EQ(Run(11, ARGS().Str("Other.RGB").Char(0)), 1);
-    CTINT red, white;
-    red.Build(gpRgbMap, 100, 0, 0);
-    white.Build(gpRgbMap, 100, 100, 100);
-    EXPECT_EQ(memcmp(pGame->pTintA->GetTable(), red.GetTable(), 256), 0);
-    EXPECT_EQ(memcmp(pGame->pTintB->GetTable(), white.GetTable(), 256), 0);
-    EXPECT_NE(memcmp(red.GetTable(), white.GetTable(), 256), 0);
+    // Each entry's grey level (30 r + 59 g + 11 b) / 100, raised by the tint and limited to 255,
+    // looked up in the test map: the first tint adds 100 to red alone, the second to all three.
+    // clang-format off
+    const struct {
+        int nIndex;
+        int nRed, nWhite;
+    } aEntry[] = {
+        {0,   72,  232}, // black, grey 0: (100,0,0) is nearest (102,0,0) = 72;
+                         // (100,100,100) the grey (101,101,101) = 232
+        {215, 215, 215}, // white, grey 255: (255,255,255) in both
+        {129, 201, 215}, // (153,153,153), grey 153: (253,153,153) is nearest (255,153,153) = 201;
+                         // (253,253,253) white
+        {180, 115, 244}, // (255,0,0), grey 76: (176,76,76) is nearest (153,51,51) = 115;
+                         // (176,176,176) the grey (173,173,173) = 244, tied with
+                         // (179,179,179) = 245, and the lower index wins
+    };
+    // clang-format on
+    for (const auto& e : aEntry) {
+        EXPECT_EQ(pGame->pTintA->GetTable()[e.nIndex], e.nRed) << "entry " << e.nIndex;
+        EXPECT_EQ(pGame->pTintB->GetTable()[e.nIndex], e.nWhite) << "entry " << e.nIndex;
+    }
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(gapTrans[i]->nA, -1) << i;
         EXPECT_EQ(gapTrans[i]->pMap, nullptr) << i;

@@ -168,7 +168,7 @@ TEST_F(StageProgramTest, NewStageBlanksTheScreensToBlackOnlyIn640) {
         }
         int nFlips = headless::FlipCount();
         ASSERT_EQ(pGame->NextStage(), 1);
-        int nBlack = gpRgbMap->Color(0, 0, 0);
+        const int nBlack = kTestBlack;
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(headless::Screen(i).pPixels[0], p->bClearOnNextStage ? nBlack : 99)
                 << p->pszName << " screen " << i;

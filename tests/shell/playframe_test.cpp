@@ -186,7 +186,7 @@ TEST_F(PlayFrameTest, StageEndTwentyFlipsThreeBlankScreensAfterTheFrame) {
     for (int i = 0; i < 4; ++i) {
         headless::SCREENVIEW v = headless::Screen(i);
         for (int n = 0; n < v.nW * v.nH; n += 331)
-            ASSERT_EQ(v.pPixels[n], gpRgbMap->Color(0, 0, 0)) << "screen " << i;
+            ASSERT_EQ(v.pPixels[n], kTestBlack) << "screen " << i;
     }
 }
 

@@ -156,7 +156,7 @@ TEST_F(SceneSkipTest, ReturnAlwaysEndsTheListAndGivesPlayBack) {
         EXPECT_LT(nFrames, 400);
         EXPECT_EQ(pGame->bScene, 0);
         EXPECT_EQ(pGame->pScenePic, nullptr);
-        EXPECT_EQ(gpRgbMap->Color(255, 255, 255), 215) << "the stage's colours";
+        EXPECT_EQ(gpRgbMap->Color(255, 255, 255), kTestWhite) << "the stage's colours";
         EXPECT_EQ(pGame->nPanelX, 320);
         EXPECT_EQ(Count("stop"), 1) << "the music stopped";
         EXPECT_EQ(Count("play"), 1) << "the second song never started";
@@ -223,7 +223,7 @@ TEST_F(SceneSkipTest, RunningPastTheLastItemEndsTheListAndTheScene) {
     pGame->bScene = 1;
     pGame->pScenePic = pGame->pScenePack->LoadSpr(0);
     ASSERT_TRUE(pGame->pStage->ReadColorMap("Lumorian.RGB", 2));
-    ASSERT_EQ(gpRgbMap->Color(255, 255, 255), 40);
+    ASSERT_EQ(gpRgbMap->Color(255, 255, 255), kSceneWhite);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(Work(), 1);
     ASSERT_EQ(pGame->nDlgPos, 500);
@@ -235,7 +235,7 @@ TEST_F(SceneSkipTest, RunningPastTheLastItemEndsTheListAndTheScene) {
     EXPECT_EQ(pGame->nFaceX, -100);
     EXPECT_EQ(pGame->bScene, 0);
     EXPECT_EQ(pGame->pScenePic, nullptr);
-    EXPECT_EQ(gpRgbMap->Color(255, 255, 255), 215) << "the stage's colour map is back";
+    EXPECT_EQ(gpRgbMap->Color(255, 255, 255), kTestWhite) << "the stage's colour map is back";
     EXPECT_EQ(pGame->pStage->bFadeDone, 0) << "its colours fade in";
     int nTick = pGame->nTick;
     ASSERT_EQ(Work(), 1);
@@ -269,7 +269,7 @@ TEST_F(SceneSkipTest, ReturnHeldAtTheEndOfTheListStillEndsIt) {
     EXPECT_EQ(pGame->bScene, 0);
     EXPECT_EQ(pGame->pScenePic, nullptr);
     EXPECT_EQ(pGame->nPanelX, 320);
-    EXPECT_EQ(gpRgbMap->Color(255, 255, 255), 215);
+    EXPECT_EQ(gpRgbMap->Color(255, 255, 255), kTestWhite);
 }
 
 // A scene straight after another swaps the picture (the first is released; the sanitizer build

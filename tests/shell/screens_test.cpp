@@ -329,8 +329,8 @@ TEST_F(ScreenTest, PauseWritesOverTheLastPictureWithoutFlipping) {
         EXPECT_EQ(pGame->pFont->pBmp, CBmpScrV);
         int nText = 0, nOutline = 0;
         for (int i = 0; i < v.nW * v.nH; ++i) {
-            nText += v.pPixels[i] == gpRgbMap->Color(255, 255, 255);
-            nOutline += v.pPixels[i] == gpRgbMap->Color(64, 64, 128);
+            nText += v.pPixels[i] == kTestWhite;
+            nOutline += v.pPixels[i] == kTestNavy;
         }
         EXPECT_GT(nText, 0) << p->pszName;
         EXPECT_GT(nOutline, 0) << p->pszName;
@@ -338,9 +338,9 @@ TEST_F(ScreenTest, PauseWritesOverTheLastPictureWithoutFlipping) {
         CBMP bmp(c.nWidth, c.nHeight);
         bmp.Clear(0);
         CFONT font;
-        font.SetColor(gpRgbMap->Color(255, 255, 255)); // every frame starts the font in white
+        font.SetColor(kTestWhite); // every frame starts the font in white
         font.SetBmp(&bmp);
-        font.PutsOutLine(x, c.nY, "P A U S E", gpRgbMap->Color(64, 64, 128));
+        font.PutsOutLine(x, c.nY, "P A U S E", kTestNavy);
         int nDiffer = 0;
         for (int y = 0; y < v.nH; ++y)
             for (int xx = 0; xx < v.nW; ++xx)

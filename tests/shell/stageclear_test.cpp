@@ -84,7 +84,7 @@ class TallyTest : public DataDirGameTest<TallyTest> {
         ASSERT_EQ(pGame->RunScript("Kipo.O", Cp949("Zanbel.시작").c_str()), 1);
         ASSERT_EQ(pGame->NextStage(), 1);
         pGame->bPlay = 1;
-        pGame->pBmp->Clear(gpRgbMap->Color(255, 255, 255));
+        pGame->pBmp->Clear(kTestWhite);
         headless::ClearEvents();
     }
     void UseProfile(const DISPLAYPROFILE* pProfile) {
@@ -142,7 +142,7 @@ class TallyTest : public DataDirGameTest<TallyTest> {
         CBMP bmp(320, 200);
         bmp.Clear(0);
         CFONT font;
-        font.SetColor(gpRgbMap->Color(255, 255, 255));
+        font.SetColor(kTestWhite);
         font.SetBmp(&bmp);
         font.PutsOutLine(x, y, pszText, nOutline);
         PIXELS a;
@@ -152,9 +152,9 @@ class TallyTest : public DataDirGameTest<TallyTest> {
                     a.insert({xx, yy});
         return a;
     }
-    static int Colour(int r, int g, int b) { return gpRgbMap->Color(r, g, b); }
-    // What the tally leaves of the white play field: the field darkened by half.
-    static int Dark() { return gapTrans[8]->pTable[Colour(0, 0, 0) * 256 + Colour(255, 255, 255)]; }
+    // What the tally leaves of the white play field: black over it at 8 of 16 gives
+    // (8 * 0 + 8 * 255 + 8) / 16 = 128 in each channel, nearest to the test map's mid grey.
+    static int Dark() { return kTestMidGrey; }
     std::vector<std::string> Songs() const {
         std::vector<std::string> a;
         for (const auto& e : headless::Events()) {
@@ -279,10 +279,10 @@ TEST_F(TallyTest, KillsAreCountedOnEveryThirdFrameOrEveryFrameWhileTwentyOrMoreR
         EXPECT_EQ(nCount, c.nKilled) << c.pszName;
         // The picture and the name stay in the cell.
         EXPECT_EQ(At(20 + kEnemyW / 2, 20 + kEnemyH - 2), kEnemyIndex) << c.pszName;
-        int nOutline = Colour(64, 64, 128);
+        int nOutline = kTestNavy;
         EXPECT_EQ(Shown(nOutline, 0, 0, 320, 39), Written("Bat", 20, 20, nOutline, 0, 0, 320, 39))
             << c.pszName;
-        EXPECT_EQ(!Shown(Colour(128, 64, 64), 0, 0, 320, 200).empty(), c.bPerfect) << c.pszName;
+        EXPECT_EQ(!Shown(kTestMaroon, 0, 0, 320, 200).empty(), c.bPerfect) << c.pszName;
         if (!c.bPerfect) {
             EXPECT_EQ(gnRandState, nRand) << c.pszName << ": no bonus is drawn";
             EXPECT_EQ(pHero->nSword, 20) << c.pszName;
@@ -333,29 +333,32 @@ struct BONUSCASE {
     int nRemainder;
     HEROVALUES before, after;
     const char* pszText;
-    int nDy; // text row within the cell
-    int r, g, b;
-    int nDraws; // numbers the bonus takes from the generator
+    int nDy;     // text row within the cell
+    int nColour; // the text's outline in the test map
+    int nDraws;  // numbers the bonus takes from the generator
 };
+
+// (153,153,51) = 108 + 18 + 1, the test map's entry nearest to (128,128,64).
+constexpr int kOlive = 127;
 
 constexpr HEROVALUES kHero = {20, 3, 5, 10, 100, 30, 50, 0, 7};
 
 TEST_F(TallyTest, AWipedOutDefinitionEarnsPerfectAndTheBonusOfTheRandomRemainder) {
     const HEROVALUES kHurt = {20, 3, 5, 90, 100, 10, 50, 0, 7};
     const BONUSCASE aCase[] = {
-        {0, kHero, {21, 3, 5, 10, 100, 30, 50, 0, 7}, "Sword+1!!", 40, 64, 64, 128, 1},
-        {1, kHero, {20, 4, 5, 10, 100, 30, 50, 0, 7}, "Missile+1!!", 40, 64, 64, 128, 1},
-        {2, kHero, {20, 3, 6, 10, 100, 30, 50, 0, 7}, "Defence+1", 30, 64, 64, 128, 1},
-        {3, kHero, {20, 3, 5, 60, 100, 30, 50, 0, 7}, "Hp Heal", 40, 64, 64, 128, 1},
-        {4, kHurt, {20, 3, 5, 100, 100, 10, 50, 0, 7}, "Hp Heal", 40, 64, 64, 128, 1},
-        {5, kHero, {20, 3, 5, 60, 100, 30, 50, 0, 7}, "Hp Heal", 40, 64, 64, 128, 1},
-        {6, kHero, {20, 3, 5, 10, 100, 50, 50, 0, 7}, "Mp Heal", 40, 64, 64, 128, 1},
-        {7, kHurt, {20, 3, 5, 90, 100, 35, 50, 0, 7}, "Mp Heal", 40, 64, 64, 128, 1},
-        {8, kHero, {20, 3, 5, 10, 100, 50, 50, 0, 7}, "Mp Heal", 40, 64, 64, 128, 1},
-        {9, kHero, {20, 3, 5, 10, 100, 30, 50, 3, 7}, "Gp Heal", 40, 64, 64, 128, 1},
-        {10, kHero, {20, 3, 5, 10, 100, 30, 50, 3, 7}, "Gp Heal", 40, 64, 64, 128, 1},
-        {11, kHero, {20, 3, 5, 10, 100, 30, 50, 3, 7}, "Gp Heal", 40, 64, 64, 128, 1},
-        {12, kHero, kHero, "Exp Up", 40, 128, 128, 64, 2},
+        {0, kHero, {21, 3, 5, 10, 100, 30, 50, 0, 7}, "Sword+1!!", 40, kTestNavy, 1},
+        {1, kHero, {20, 4, 5, 10, 100, 30, 50, 0, 7}, "Missile+1!!", 40, kTestNavy, 1},
+        {2, kHero, {20, 3, 6, 10, 100, 30, 50, 0, 7}, "Defence+1", 30, kTestNavy, 1},
+        {3, kHero, {20, 3, 5, 60, 100, 30, 50, 0, 7}, "Hp Heal", 40, kTestNavy, 1},
+        {4, kHurt, {20, 3, 5, 100, 100, 10, 50, 0, 7}, "Hp Heal", 40, kTestNavy, 1},
+        {5, kHero, {20, 3, 5, 60, 100, 30, 50, 0, 7}, "Hp Heal", 40, kTestNavy, 1},
+        {6, kHero, {20, 3, 5, 10, 100, 50, 50, 0, 7}, "Mp Heal", 40, kTestNavy, 1},
+        {7, kHurt, {20, 3, 5, 90, 100, 35, 50, 0, 7}, "Mp Heal", 40, kTestNavy, 1},
+        {8, kHero, {20, 3, 5, 10, 100, 50, 50, 0, 7}, "Mp Heal", 40, kTestNavy, 1},
+        {9, kHero, {20, 3, 5, 10, 100, 30, 50, 3, 7}, "Gp Heal", 40, kTestNavy, 1},
+        {10, kHero, {20, 3, 5, 10, 100, 30, 50, 3, 7}, "Gp Heal", 40, kTestNavy, 1},
+        {11, kHero, {20, 3, 5, 10, 100, 30, 50, 3, 7}, "Gp Heal", 40, kTestNavy, 1},
+        {12, kHero, kHero, "Exp Up", 40, kOlive, 2},
     };
     CHERO* pHero = BindHero();
     for (const BONUSCASE& c : aCase) {
@@ -373,9 +376,9 @@ TEST_F(TallyTest, AWipedOutDefinitionEarnsPerfectAndTheBonusOfTheRandomRemainder
         for (int i = 0; i < c.nDraws; ++i)
             GameRand();
         EXPECT_EQ(nAfter, gnRandState) << c.nRemainder << ": numbers drawn";
-        EXPECT_FALSE(Shown(Colour(128, 64, 64), 0, 39, 100, 58).empty())
+        EXPECT_FALSE(Shown(kTestMaroon, 0, 39, 100, 58).empty())
             << c.nRemainder << ": Perfect! under the count";
-        int nOutline = Colour(c.r, c.g, c.b);
+        int nOutline = c.nColour;
         EXPECT_EQ(Shown(nOutline, 0, 45, 160, 100),
                   Written(c.pszText, 10, 20 + c.nDy, nOutline, 0, 45, 160, 100))
             << c.nRemainder << ": " << c.pszText;
@@ -396,8 +399,8 @@ TEST_F(TallyTest, WithoutAHeroTheBonusIsStillDrawnAndWritten) {
     GameSrand(nSeed);
     GameRand();
     EXPECT_EQ(nAfter, gnRandState) << "the bonus was chosen";
-    EXPECT_FALSE(Shown(Colour(128, 64, 64), 0, 39, 100, 58).empty());
-    int nOutline = Colour(64, 64, 128);
+    EXPECT_FALSE(Shown(kTestMaroon, 0, 39, 100, 58).empty());
+    int nOutline = kTestNavy;
     EXPECT_EQ(Shown(nOutline, 0, 45, 160, 100),
               Written("Sword+1!!", 10, 60, nOutline, 0, 45, 160, 100));
 }
@@ -517,7 +520,7 @@ TEST_F(TallyTest, TheTallyPictureIsTheFieldsSizeAndLeavesItsLastTwentyRowsShowin
     ASSERT_EQ(Work(), 1);
     headless::SCREENVIEW v = headless::Visible();
     auto at = [&](int x, int y) { return v.pPixels[y * v.nW + x]; };
-    const int nWhite = Colour(255, 255, 255);
+    const int nWhite = kTestWhite;
     for (int x : {160, 300, 479}) {
         SCOPED_TRACE(x);
         EXPECT_EQ(at(x, 119), 0) << "above the tally";

@@ -22,7 +22,13 @@ namespace {
 // Pictures of the test pack: status picture k is 4 x 4 of index 230 + k, digit d 6 x 2 of 220 + d.
 constexpr int kHudIndex = 230;
 constexpr int kDigitIndex = 220;
-constexpr int kBack = 0;
+constexpr int kBack = kTestBlack;
+// Entries of the test colour map nearest to the bars' colours.
+constexpr int kHpBlue = 88;     // (102,102,204) for (99,124,181)
+constexpr int kMpPurple = 123;  // (153,102,153) for (155,109,160)
+constexpr int kGpGrey = 229;    // (83,83,83) for (96,84,76): 219 off, the cube's (102,102,51) 985
+constexpr int kExpGreen = 92;   // (102,153,102) for (96,150,96)
+constexpr int kEnemyGrey = 222; // (41,41,41) for (61,27,27): 792 off, the cube's (51,51,51) 1252
 
 using PIXELS = std::set<std::pair<int, int>>;
 
@@ -72,7 +78,7 @@ class StatusTest : public DataDirGameTest<StatusTest> {
     // One play frame's display over a black field, the font set up as the frame does.
     void Draw() {
         pGame->pBmp->Clear(kBack);
-        pGame->pFont->SetColor(gpRgbMap->Color(255, 255, 255));
+        pGame->pFont->SetColor(kTestWhite);
         pGame->pFont->SetBmp(pGame->pBmp);
         pGame->DrawStatus();
     }
@@ -82,7 +88,6 @@ class StatusTest : public DataDirGameTest<StatusTest> {
         gapTrans[10]->SetTrans(gpRgbMap, 10, 15);
         return gapTrans[10]->pTable[nIndex * 256 + kBack];
     }
-    static int MixedRgb(int r, int g, int b) { return Mixed(gpRgbMap->Color(r, g, b)); }
     // Pixels of the index from x on in the row, until another colour.
     int Run(int x, int y, int nIndex) const {
         int n = 0;
@@ -120,9 +125,9 @@ class StatusTest : public DataDirGameTest<StatusTest> {
         CBMP bmp(320, 200);
         bmp.Clear(kBack);
         CFONT font;
-        font.SetColor(gpRgbMap->Color(255, 255, 255));
+        font.SetColor(kTestWhite);
         font.SetBmp(&bmp);
-        int nOutline = gpRgbMap->Color(128, 128, 128);
+        int nOutline = kTestMidGrey;
         font.PutsOutLine(x, y, pszText, nOutline);
         PIXELS a;
         for (int yy = y0; yy < y1; ++yy)
@@ -132,7 +137,7 @@ class StatusTest : public DataDirGameTest<StatusTest> {
         return a;
     }
     PIXELS Outline(int x0, int y0, int x1, int y1) const {
-        int nOutline = gpRgbMap->Color(128, 128, 128);
+        int nOutline = kTestMidGrey;
         PIXELS a;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
@@ -159,8 +164,8 @@ class StatusTest : public DataDirGameTest<StatusTest> {
         nHudTime = 60;
     }
     bool GaugeShown() const { return At(5, 185) == Mixed(kHudIndex + 2); }
-    int EnemyBar() const { return Run(15, 191, MixedRgb(61, 27, 27)); }
-    int DefeatBar() const { return Run(15, 191, MixedRgb(128, 64, 64)); }
+    int EnemyBar() const { return Run(15, 191, Mixed(kEnemyGrey)); }
+    int DefeatBar() const { return Run(15, 191, Mixed(kTestMaroon)); }
     bool NameShown(const char* pszName) const {
         PIXELS a = Outline(90, 170, 199, 200);
         return !a.empty() && a == Written(pszName, 100, 180, 90, 170, 199, 200);
@@ -194,14 +199,14 @@ struct POINTBARROW {
     short CHERO::*pnValue;
     short CHERO::*pnMax;
     int y, nNumberY;
-    int r, g, b;
+    int nIndex; // the bar's colour in the test map
 };
 
 TEST_F(StatusTest, EachPointBarShowsItsShareOfTheMaximumWithTheNumberBeside) {
     const POINTBARROW aBar[] = {
-        {&CHERO::nHp, &CHERO::nHpMax, 9, 4, 99, 124, 181},
-        {&CHERO::nMp, &CHERO::nMpMax, 20, 15, 155, 109, 160},
-        {&CHERO::nGp, &CHERO::nGpMax, 31, 26, 96, 84, 76},
+        {&CHERO::nHp, &CHERO::nHpMax, 9, 4, kHpBlue},
+        {&CHERO::nMp, &CHERO::nMpMax, 20, 15, kMpPurple},
+        {&CHERO::nGp, &CHERO::nGpMax, 31, 26, kGpGrey},
     };
     const struct {
         short nValue, nMax;
@@ -221,9 +226,9 @@ TEST_F(StatusTest, EachPointBarShowsItsShareOfTheMaximumWithTheNumberBeside) {
             Draw();
             std::string sWhat = "row " + std::to_string(bar.y) + ", " + std::to_string(c.nValue) +
                                 " of " + std::to_string(c.nMax);
-            EXPECT_EQ(Width(16, bar.y + 2, MixedRgb(bar.r, bar.g, bar.b)), c.nWidth) << sWhat;
-            EXPECT_EQ(Width(16, bar.y + 4, MixedRgb(bar.r, bar.g, bar.b)), c.nWidth) << sWhat;
-            EXPECT_NE(At(16, bar.y + 5), MixedRgb(bar.r, bar.g, bar.b)) << "five rows high";
+            EXPECT_EQ(Width(16, bar.y + 2, Mixed(bar.nIndex)), c.nWidth) << sWhat;
+            EXPECT_EQ(Width(16, bar.y + 4, Mixed(bar.nIndex)), c.nWidth) << sWhat;
+            EXPECT_NE(At(16, bar.y + 5), Mixed(bar.nIndex)) << "five rows high";
             ExpectDigits(*pGame->pBmp, 136, bar.nNumberY, c.pszDigits, sWhat);
             EXPECT_EQ(pHero->*bar.pnValue, c.nAfter) << sWhat;
         }
@@ -246,7 +251,7 @@ TEST_F(StatusTest, ExperienceFillsTheFirstRowToHalfTheNextLevelAndTheSecondBeyon
         {0, 0, 0, 0},
         {INT_MAX, 4, 100, 320 - 212},
     };
-    int nBar = MixedRgb(96, 150, 96);
+    int nBar = Mixed(kExpGreen);
     for (const auto& c : aCase) {
         pHero->nExp = c.nExp;
         pHero->nExpNext = c.nExpNext;
@@ -430,7 +435,7 @@ TEST_F(StatusTest, ThePlayFrameShowsTheDisplayOverThePlayField) {
     ASSERT_EQ(Work(), 1);
     headless::SCREENVIEW v = headless::Visible();
     auto at = [&](int x, int y) { return v.pPixels[(140 + y) * v.nW + 160 + x]; };
-    int nBar = MixedRgb(99, 124, 181);
+    int nBar = Mixed(kHpBlue);
     EXPECT_EQ(at(16, 11), nBar);
     EXPECT_EQ(at(55, 11), nBar);
     EXPECT_NE(at(56, 11), nBar);

@@ -209,28 +209,48 @@ TEST_F(AniTest, IsNearEndTurnsTrueHalfAFrameBeforeTheLastFrames) {
 }
 
 TEST_F(AniTest, RandomStartDrawsOneNumberAndSpreadsOverTheCycle) {
+    // The generator from each seed: state = state * 214013 + 2531011 (mod 2^32), number = bits
+    // 16..30 of the state. Seed 1: 1 * 214013 + 2531011 = 2745024, 2745024 >> 16 = 41, and
+    // 41 % 20 = 1 ticks into the 20-tick cycle; the number after it is 18467.
+    const struct {
+        uint32_t nSeed;
+        int nFirst, nTick, nNext;
+    } aSeed[] = {
+        // clang-format off
+        {1, 41, 1, 18467}, {2, 45, 5, 29216}, {3, 48, 8, 7196}, {4, 51, 11, 17945},
+        {5, 54, 14, 28693}, {6, 58, 18, 6673}, {7, 61, 1, 17422}, {8, 64, 4, 28170},
+        {9, 68, 8, 6151}, {10, 71, 11, 16899}, {11, 74, 14, 27648}, {12, 77, 17, 5628},
+        {13, 81, 1, 16376}, {14, 84, 4, 27125}, {15, 87, 7, 5105}, {16, 90, 10, 15854},
+        {17, 94, 14, 26602}, {18, 97, 17, 4582}, {19, 100, 0, 15331}, {20, 103, 3, 26079},
+        {21, 107, 7, 4060}, {22, 110, 10, 14808}, {23, 113, 13, 25556}, {24, 116, 16, 3537},
+        {25, 120, 0, 14285}, {26, 123, 3, 25034}, {27, 126, 6, 3014}, {28, 130, 10, 13762},
+        {29, 133, 13, 24511}, {30, 136, 16, 2491}, {31, 139, 19, 13240}, {32, 143, 3, 23988},
+        {33, 146, 6, 1968}, {34, 149, 9, 12717}, {35, 152, 12, 23465}, {36, 156, 16, 1446},
+        {37, 159, 19, 12194}, {38, 162, 2, 22942}, {39, 165, 5, 923}, {40, 169, 9, 11671},
+        {41, 172, 12, 22420}, {42, 175, 15, 400}, {43, 179, 19, 11149}, {44, 182, 2, 21897},
+        {45, 185, 5, 32645}, {46, 188, 8, 10626}, {47, 192, 12, 21374}, {48, 195, 15, 32123},
+        {49, 198, 18, 10103}, {50, 201, 1, 20851}, {51, 205, 5, 31600}, {52, 208, 8, 9580},
+        {53, 211, 11, 20329}, {54, 214, 14, 31077}, {55, 218, 18, 9057}, {56, 221, 1, 19806},
+        {57, 224, 4, 30554}, {58, 228, 8, 8535}, {59, 231, 11, 19283}, {60, 234, 14, 30031},
+        // clang-format on
+    };
     std::set<int> frames;
-    for (uint32_t nSeed = 1; nSeed <= 60; ++nSeed) {
-        GameSrand(nSeed);
-        int r = GameRand();
-        int nAfter = GameRand();
-        GameSrand(nSeed);
+    for (const auto& c : aSeed) {
+        GameSrand(c.nSeed);
         CANI* pClone = longer.Clone(-1);
-        EXPECT_EQ(pClone->nTick, r % 20) << nSeed;
-        EXPECT_EQ(GameRand(), nAfter) << "exactly one number drawn, seed " << nSeed;
+        EXPECT_EQ(pClone->nTick, c.nTick) << c.nSeed << ": " << c.nFirst << " % 20";
+        EXPECT_EQ(GameRand(), c.nNext) << "exactly one number drawn, seed " << c.nSeed;
         frames.insert(pClone->nTick / 5);
         delete pClone;
     }
     EXPECT_EQ(frames.size(), 4u) << "clones start in every frame, not only the first";
 
+    // Seed 7 draws 61, then 17422.
     CANI empty;
-    GameSrand(7);
-    GameRand();
-    int nAfter = GameRand();
     GameSrand(7);
     CANI* pClone = empty.Clone(-1);
     EXPECT_EQ(pClone->nTick, 0);
-    EXPECT_EQ(GameRand(), nAfter);
+    EXPECT_EQ(GameRand(), 17422);
     delete pClone;
 }
 

@@ -16,6 +16,7 @@
 
 constexpr BYTE kFaceIndex = 100; // every pixel of the face in "Face.Tdp"
 constexpr BYTE kSceneIndex = 77; // every pixel of the scene in "Scene.Tdp"
+constexpr int kSceneWhite = 40;  // (255,255,255) in the scene colour map: the test map's 215
 
 // The scene colour map: the test map's colours in reverse order, so a look-up tells the two apart
 // (white is index 40 in it and 215 in the stage's).
