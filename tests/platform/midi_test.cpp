@@ -40,7 +40,9 @@ struct SONGCASE {
 };
 
 // The case's name in test listings instead of its bytes.
-void PrintTo(const SONGCASE& c, std::ostream* os) { *os << c.pszWhat; }
+void PrintTo(const SONGCASE& c, std::ostream* os) {
+    *os << c.pszWhat;
+}
 
 class MidiSongTest : public ::testing::TestWithParam<SONGCASE> {};
 
@@ -150,7 +152,9 @@ struct BADCASE {
     const char* pszError;
 };
 
-void PrintTo(const BADCASE& c, std::ostream* os) { *os << c.pszWhat; }
+void PrintTo(const BADCASE& c, std::ostream* os) {
+    *os << c.pszWhat;
+}
 
 class MidiDamageTest : public ::testing::TestWithParam<BADCASE> {};
 
