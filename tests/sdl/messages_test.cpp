@@ -6,11 +6,17 @@ namespace {
 
 class MessagesTest : public SdlTest {
   protected:
-    // The game window, shown and settled: the desktop's own first events are handled.
+    // The game window, shown and settled: the desktop's own first events (focus, exposure) are
+    // handled, waiting until none has come for 150 ms (a loaded machine delivers them late).
     void Open() {
         MakeWindow();
         ASSERT_TRUE(InitDDraw(hWnd, 64, 48, 8, 3));
-        PumpFor(150);
+        for (int i = 0; i < 20; ++i) {
+            size_t nBefore = log.size();
+            PumpFor(150);
+            if (log.size() == nBefore)
+                break;
+        }
         log.clear();
     }
 };
