@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -160,6 +162,20 @@ int StartSong(CMIDI* p, HWND hWnd) {
     return 1;
 }
 
+// Debian's FluidSynth loads a soundfont's samples with OpenMP tasks, and SDL2_mixer loads the
+// soundfont again for every song. On a busy machine a team of one thread a core made each load
+// take 85-140 ms and 220-290 ms of processor time (the idle workers spin after each section);
+// one thread loads the same in 20-35 ms. OpenMP reads OMP_NUM_THREADS when the program starts,
+// before main, so the calling thread's own setting is changed instead; a user's
+// OMP_NUM_THREADS is left as it is. Nothing else in the program uses OpenMP.
+void LoadSongsOnOneThread() {
+    if (getenv("OMP_NUM_THREADS"))
+        return;
+    using SETNUMTHREADS = void (*)(int);
+    if (auto pSet = reinterpret_cast<SETNUMTHREADS>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+        pSet(1);
+}
+
 bool HasDecoder(const char* pszName) {
     for (int i = 0, n = Mix_GetNumMusicDecoders(); i < n; ++i)
         if (strcmp(Mix_GetMusicDecoder(i), pszName) == 0)
@@ -246,6 +262,7 @@ int InitDSound(HWND, int nRate, int nBits, int nChannels) {
         fprintf(stderr, "quillobar: SDL2_mixer cannot use FluidSynth here: the music is silent\n");
     } else {
         Mix_SetSoundFonts(sFont.c_str());
+        LoadSongsOnOneThread();
         Mix_HookMusicFinished(OnMusicFinished);
         gSound.bMusic = true;
     }

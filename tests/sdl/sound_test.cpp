@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -31,6 +32,11 @@ class SoundTest : public SdlTest {
         return dir / sName;
     }
 };
+
+int Threads() {
+    auto it = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<int>(std::distance(it, std::filesystem::directory_iterator()));
+}
 
 int Length(const std::pair<int, int>& b) {
     return b.second - b.first;
@@ -107,6 +113,21 @@ TEST_F(SoundTest, SongIsHeardThroughTheSoundfont) {
     auto bursts = a.Bursts(200, 100);
     ASSERT_FALSE(bursts.empty());
     EXPECT_GE(Length(bursts[0]), 500);
+}
+
+// FluidSynth loads a soundfont with OpenMP; a team of one thread a core costs far more than it
+// saves, and its idle workers spin.
+TEST_F(SoundTest, LoadingSongsStartsNoHelperThreads) {
+    if (getenv("OMP_NUM_THREADS"))
+        GTEST_SKIP() << "OMP_NUM_THREADS is set: the user's choice is kept";
+    Open();
+    PumpFor(50);
+    int nBefore = Threads();
+    CMIDI m;
+    ASSERT_TRUE(m.Play(Song("first.mid", 300, 300).c_str(), hWnd));
+    ASSERT_TRUE(m.Play(Song("second.mid", 300, 300).c_str(), hWnd));
+    PumpFor(100);
+    EXPECT_EQ(Threads(), nBefore);
 }
 
 TEST_F(SoundTest, SongEndReachesTheWindowThroughTheGameThreadsQueue) {
