@@ -88,10 +88,11 @@ TEST_P(ProgramTest, ReplayShowsThePicturesLoopsTheSongAndEndsOnEscape) {
     auto bursts = a.Bursts(500, 100);
     ASSERT_GE(bursts.size(), 4u) << "a looping song";
     // Never before the song's end; the replay itself waits for the game thread's next look at
-    // its queue, which a loaded machine (a sanitizer build beside other tests) can put off.
+    // its queue, which a loaded machine (a sanitizer build beside other tests) can put off by
+    // several hundred milliseconds (1.6 s between starts has been seen at a load of 40).
     for (size_t i = 1; i < bursts.size(); ++i) {
         EXPECT_GE(bursts[i].first - bursts[i - 1].first, 900) << i;
-        EXPECT_LE(bursts[i].first - bursts[i - 1].first, 1300) << i;
+        EXPECT_LE(bursts[i].first - bursts[i - 1].first, 2000) << i;
     }
 
     // The recording is the run: the headless runner, given its seed, ends on the same frame,
