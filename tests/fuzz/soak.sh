@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Plays a data folder for a long time with random keys and watches memory and descriptors:
-# tests/fuzz/soak.sh HEADLESS DATA SEEDS FRAMES [FIRST]
+# tests/fuzz/soak.sh HEADLESS DATA SEEDS FRAMES [FIRST [STAGE]]
 # HEADLESS is a quillobar-headless built with the sanitizers (LeakSanitizer on; AddressSanitizer's
 # quarantine of freed memory kept at 16 MB, so the samples show the game's own memory), DATA a
 # built data folder. Each of SEEDS runs (seeds FIRST, FIRST + 1, ...; FIRST defaults to 1) plays
 # up to FRAMES worked frames: Return through the logo and title, then a random key change every 1
 # to 40 frames (arrows, swing, missile, guard, specials; Escape left out, so play goes on until
 # the game itself ends it). Every half second the run's resident memory and open descriptors are
-# sampled. One line a run: seed, frames worked, exit code, sanitizer report or not, the first
-# memory sample after 10 seconds and the greatest, the least and greatest number of descriptors.
+# sampled. With STAGE, each run begins play at that stage of the stage list (its name or number,
+# as the runner's --stage) instead of the logo and the title. One line a run: seed, frames worked,
+# exit code, sanitizer report or not, the first memory sample after 10 seconds and the greatest,
+# the least and greatest number of descriptors.
 # Exit status 1 when a run ends in a fault.
 set -euo pipefail
 headless=$(realpath "$1")
@@ -16,6 +18,10 @@ data=$(realpath "$2")
 seeds=$3
 frames=$4
 first_seed=${5:-1}
+stage=()
+if [ -n "${6:-}" ]; then
+  stage=(--stage "$6")
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99:quarantine_size_mb=16
@@ -39,7 +45,7 @@ while f < frames:
     f += r.randint(1, 40)
 PY
   "$headless" --data "$data" --input "$work/keys.txt" --frames "$frames" --seed "$seed" \
-    --events "$work/events.json" >/dev/null 2>"$work/err.txt" &
+    "${stage[@]}" --events "$work/events.json" >/dev/null 2>"$work/err.txt" &
   pid=$!
   first="" peak=0 fdmin="" fdmax=0 t=0
   while kill -0 "$pid" 2>/dev/null; do
