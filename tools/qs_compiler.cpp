@@ -1071,8 +1071,10 @@ void COMPILER::Emit(const ENTRYDECL& e, SCRIPTIMAGE& img) {
         if (e.pHeader)
             Guard([&] {
                 dwHeader = WordValue(*e.pHeader);
-                if (SplitWord(dwHeader).nKind != SCRIPT_KIND_HEADER)
-                    Fail(e.pHeader->pos, "the header word of an entry has kind 0");
+                int nKind = SplitWord(dwHeader).nKind;
+                if (nKind != SCRIPT_KIND_HEADER)
+                    Fail(e.pHeader->pos, "the header word of an entry must have kind 0, not " +
+                                             std::to_string(nKind));
             });
         DWORD nOffset = img.BeginEntry(e.sName, dwHeader);
         auto it = index.find(e.sName);

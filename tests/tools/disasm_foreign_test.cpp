@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -194,6 +195,67 @@ TEST(DisasmForeignTest, PairsQuillWouldNotWriteRebuildTheSame) {
     for (const auto& c : aCase) {
         SCOPED_TRACE(c.pszWhat);
         RebuildsTheSame(c.pair);
+    }
+}
+
+TEST(DisasmForeignTest, SourceFormsForForeignFilesWriteExactlyTheirBytes) {
+    TempDir dir;
+    MakeScripts(dir, "name(\"무대\", 1, 7, 0, 0, \"\", \"\");\n"
+                     "long 0x01020304;\n"
+                     "entry E word(0, 무대, 1, 2) { 무대.페이드(2); word(1, 0, 0, 9); }\n"
+                     "char 5;\n"
+                     "name(\"Q\", 255, -1, 4294967295, -2147483648, \"a\", \"b\");\n");
+    // 4 bytes, then E at 4: header kind 0, class 7, object 1, member 2 (0x00801038); the fade of
+    // class 7 (0x0300003B) with code 2; the end word of member 9 (0x02400001); one byte behind.
+    EXPECT_EQ(ReadFile(dir / "Kipo.O"), Le(0x01020304, 4) + Le(0x00801038, 4) +
+                                            "\x01"
+                                            "E" +
+                                            Le(0x0300003B, 4) + "\x02" + Le(0x02400001, 4) +
+                                            "\x05");
+    EXPECT_EQ(ReadFile(dir / "Kipo.KWI"),
+              Table({{"E", "", "", 3, 0, 4, 0},
+                     {"Q", "a", "b", 255, 0xFFFF, 0xFFFFFFFF, 0x80000000},
+                     {kDialog, "", "", 1, 3, 0, 0},
+                     {kStage, "", "", 1, 7, 0, 0},
+                     {kCharacter, "", "", 1, 4, 0, 0},
+                     {kEnemy, "", "", 1, 2, 0, 0}}));
+}
+
+TEST(DisasmForeignTest, SourceFormsForForeignFilesCheckTheirFields) {
+    const struct {
+        const char* pszWhat;
+        const char* pszSource;
+        std::string sMessage; // after the folder
+    } aCase[] = {
+        {"header of another kind", "entry E word(2, 0, 0, 0) { }",
+         "main.qs:1:9: error: the header word of an entry must have kind 0, not 2"},
+        {"entry value not its offset", "long 0;\nname(\"E\", 3, 0, 5, 0, \"\", \"\");\nentry E { }",
+         "main.qs:2:1: error: the value of entry 'E' is its offset 4, not 5"},
+        {"a record twice",
+         "name(\"A\", 0, 0, 0, 0, \"\", \"\");\nname(\"A\", 1, 0, 0, 0, \"\", \"\");",
+         "main.qs:2:1: error: duplicate name 'A' (first defined at DIR/main.qs:1:1)"},
+        {"a record of an object's name", "적 A = 0;\nname(\"A\", 0, 0, 0, 0, \"\", \"\");",
+         "main.qs:2:1: error: duplicate name 'A' (first defined at DIR/main.qs:1:3)"},
+        {"a class id no word holds",
+         "name(\"무대\", 1, 600, 0, 0, \"\", \"\");\nentry E { 무대.페이드(1); }",
+         "main.qs:2:11: error: class '무대' has the id 600, which no instruction word can hold (0 "
+         "to 511)"},
+        {"tag out of range", "name(\"A\", 256, 0, 0, 0, \"\", \"\");",
+         "main.qs:1:11: error: value 256 out of range for the tag (0 to 255)"},
+        {"NUL in an auxiliary string", "name(\"A\", 0, 0, 0, 0, \"\\x00\", \"\");",
+         "main.qs:1:23: error: the first auxiliary string holds a NUL byte"},
+    };
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(c.pszWhat);
+        TempDir dir;
+        RUNRESULT r = BuildScripts(dir, c.pszSource);
+        EXPECT_EQ(r.nExit, 1);
+        std::string sExpected = dir / c.sMessage + "\n";
+        size_t n = sExpected.find("DIR/");
+        if (n != std::string::npos)
+            sExpected.replace(n, 4, dir.Path() + "/");
+        EXPECT_EQ(r.sErr, sExpected);
+        EXPECT_FALSE(std::ifstream(dir / "Kipo.O").good());
     }
 }
 
