@@ -2,6 +2,7 @@
 // class ids other than quill's, tag bytes, auxiliary strings, extra words, odd header and end
 // words and bytes outside every entry. They print as source that rebuilds the same bytes; files
 // the game cannot use are refused with the first fault.
+#include "support/game_fixture.h"
 #include "support/pack_fixture.h"
 #include "support/run.h"
 #include "support/script_fixture.h"
@@ -317,6 +318,38 @@ TEST(DisasmForeignTest, FilesTheGameCannotUseAreRefusedNamingTheFirstFault) {
         EXPECT_EQ(r.sOut, "");
         EXPECT_EQ(r.sErr, c.sMessage + "\n");
     }
+}
+
+} // namespace
+
+namespace {
+
+class DisasmForeignRunTest : public BareGameTest {};
+
+TEST_F(DisasmForeignRunTest, ThePrintedSourceBuildsAPairTheGameRunsAsItRanTheForeignOne) {
+    // The stage is class 300 here; class 1 is none of the four, so its word is skipped and
+    // its member 1 takes no arguments.
+    PAIR p;
+    p.sObject = EntryBytes("E", Le(0x00400963, 4) + Le(3, 1) + "\x05Third" + Le(0x0040000B, 4) +
+                                    Le(0x00400963, 4) + Le(2, 1) + "\x03Two");
+    p.sKeywords = Table({{"E", "", "", 3, 0, 0, 0},
+                         {kDialog, "", "", 1, 0, 0, 0},
+                         {kStage, "", "", 1, 300, 0, 0},
+                         {kCharacter, "", "", 1, 511, 0, 0},
+                         {kEnemy, "", "", 1, 7, 0, 0}});
+    TempDir foreign, again;
+    RUNRESULT r = Disasm(foreign, p);
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    EXPECT_NE(r.sOut.find("    무대.스테이지(3, \"Third\");\n    word(3, 1, 0, 1);\n"
+                          "    무대.스테이지(2, \"Two\");\n"),
+              std::string::npos)
+        << r.sOut;
+    MakeScripts(again, r.sOut);
+    ASSERT_EQ(LoadScripts(pGame, again), 1);
+    EXPECT_EQ(pGame->nClassStage, 300);
+    EXPECT_EQ(RunEntry(pGame, again, "E"), 1);
+    EXPECT_STREQ(pGame->aszStage[3], "Third");
+    EXPECT_STREQ(pGame->aszStage[2], "Two");
 }
 
 } // namespace
