@@ -87,6 +87,13 @@ struct SCAN {
     std::vector<ANIOP> anis;
     std::map<std::string, long> consts;
     std::set<std::string> enemies;
+    // Stage-end phases set by the scripts: the entry that sets it (UTF-8) and the value.
+    struct ENDREQUEST {
+        std::string sEntry;
+        long nValue;
+        WHERE at;
+    };
+    std::vector<ENDREQUEST> ends;
 };
 
 std::string Quote(const std::string& sCp949) {
@@ -190,6 +197,7 @@ void ScanSource(const std::string& sPath, const std::string& sText, bool bDeclar
             v.push_back(t);
         return v;
     };
+    std::string sEntry; // the entry being read
     try {
         for (;;) {
             QSTOKEN t = lex.Next();
@@ -199,6 +207,7 @@ void ScanSource(const std::string& sPath, const std::string& sText, bool bDeclar
                 QSTOKEN n = lex.EntryName();
                 std::string sName = n.eKind == QSTOK::Text ? Cp949ToUtf8(n.sText) : n.sText;
                 scan.entries.emplace(sName, WHERE{sPath, n.pos.nLine});
+                sEntry = sName;
                 Shift(n);
                 continue;
             }
@@ -253,6 +262,9 @@ void ScanSource(const std::string& sPath, const std::string& sText, bool bDeclar
                     if (args.size() == 2 && args[1].bText)
                         scan.stages.push_back({Cp949ToUtf8(args[1].sText), args[1].at});
                 }
+                if ((sMember == "스테이지끝" || sMember == "EndStage") && args.size() == 1 &&
+                    ValueOf(args[0].tokens, scan.consts, n))
+                    scan.ends.push_back({sEntry, n, args[0].at});
                 if ((sMember == "그림" || sMember == "LoadPacks") && args.size() == 2 &&
                     args[1].bText)
                     scan.anis.push_back({true, sObject, args[1].sText,
@@ -483,6 +495,25 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
             if (!scan.entries.count(s.sName + ".적설정"))
                 check.Warning(At(s.at), "stage \"" + s.sName + "\" has no entry \"" + s.sName +
                                             ".적설정\": it defines no enemies");
+            // An end phase other than the tally (10) and the end of the game (20) runs the
+            // stage's end-phase waves "S.끝0", "S.끝1", ...; without one nothing ends the stage.
+            const std::string sPrefix = s.sName + ".";
+            const std::string sWaves = s.sName + ".끝";
+            bool bWaves = false;
+            for (auto it = scan.entries.lower_bound(sWaves);
+                 it != scan.entries.end() && it->first.compare(0, sWaves.size(), sWaves) == 0;
+                 ++it) {
+                std::string sRest = it->first.substr(sWaves.size());
+                bWaves = bWaves || (!sRest.empty() &&
+                                    sRest.find_first_not_of("0123456789") == std::string::npos);
+            }
+            for (const auto& e : scan.ends)
+                if (!bWaves && e.sEntry.compare(0, sPrefix.size(), sPrefix) == 0 && e.nValue != 0 &&
+                    e.nValue != 10 && e.nValue != 20 && reported.insert(sWaves).second)
+                    check.Error(At(e.at), "stage \"" + s.sName +
+                                              "\" asks for its end here, but has no end-phase "
+                                              "wave (\"" +
+                                              sWaves + "0\", \"" + sWaves + "1\", ...) to end it");
         }
     }
 

@@ -64,6 +64,14 @@ struct ENTRYDECL {
     std::string sShown;
     QSPOS pos;
     std::vector<STMT> body;
+    std::unique_ptr<STMT> pHeader; // a header word other than 0
+    bool bBetween = false;         // bytes outside every entry: the body alone, no name
+};
+
+// name(NAME, TAG, CLASS, VALUE, EXTRA, AUX1, AUX2): one keyword record as written.
+struct NAMEDECL {
+    QSPOS pos;
+    EXPRPTR apField[7];
 };
 
 struct OBJECTDECL {
@@ -143,6 +151,7 @@ struct PROGRAM {
     std::deque<OBJECTDECL> objects;
     std::vector<std::pair<bool, size_t>> declared; // (object?, index), in source order
     std::deque<ENTRYDECL> entries;
+    std::deque<NAMEDECL> names;
     std::set<std::string> included;
     std::vector<std::shared_ptr<const std::string>> files; // in the order they were read
     std::vector<QSERROR> errors;
@@ -242,8 +251,28 @@ class PARSER {
     }
 
     void TopLevel() {
+        if (IsWord(lex.Peek(), "word") || RawType(lex.Peek()) >= 0) {
+            ENTRYDECL e;
+            e.bBetween = true;
+            e.pos = lex.Peek().pos;
+            e.body.push_back(Statement());
+            prog.entries.push_back(std::move(e));
+            return;
+        }
         QSTOKEN t = lex.Next();
-        if (IsWord(t, "include", "포함")) {
+        if (IsWord(t, "name") && lex.Peek().Is("(")) {
+            NAMEDECL d;
+            d.pos = t.pos;
+            Expect("(");
+            for (int i = 0; i < 7; ++i) {
+                if (i)
+                    Expect(",");
+                d.apField[i] = Expression();
+            }
+            Expect(")");
+            Expect(";");
+            prog.names.push_back(std::move(d));
+        } else if (IsWord(t, "include", "포함")) {
             QSTOKEN f = lex.Next();
             if (f.eKind != QSTOK::Text)
                 Fail(f.pos, "expected the file name as a text" + Found(f));
@@ -328,6 +357,12 @@ class PARSER {
                             " bytes in code page 949 (at most 255)");
         if (e.sName.find('\0') != std::string::npos)
             Fail(n.pos, "entry name holds a NUL byte");
+        if (IsWord(lex.Peek(), "word")) {
+            e.pHeader = std::make_unique<STMT>();
+            e.pHeader->pos = lex.Next().pos;
+            e.pHeader->eKind = STMT::WORD;
+            WordFields(*e.pHeader);
+        }
         Expect("{");
         for (;;) {
             try {
@@ -372,19 +407,23 @@ class PARSER {
         return r;
     }
 
+    void WordFields(STMT& s) {
+        Expect("(");
+        for (int i = 0; i < 4; ++i) {
+            if (i)
+                Expect(",");
+            s.apField[i] = Expression();
+        }
+        Expect(")");
+    }
+
     STMT Statement() {
         STMT s;
         QSTOKEN t = lex.Next();
         s.pos = t.pos;
         if (IsWord(t, "word")) {
             s.eKind = STMT::WORD;
-            Expect("(");
-            for (int i = 0; i < 4; ++i) {
-                if (i)
-                    Expect(",");
-                s.apField[i] = Expression();
-            }
-            Expect(")");
+            WordFields(s);
             if (RawType(lex.Peek()) >= 0) {
                 s.raw.push_back(Raw());
                 while (lex.Peek().Is(",")) {
@@ -572,6 +611,10 @@ class COMPILER {
     void Emit(const ENTRYDECL& e, SCRIPTIMAGE& img);
     void Member(const STMT& s, SCRIPTIMAGE& img);
     void Word(const STMT& s, SCRIPTIMAGE& img);
+    DWORD WordValue(const STMT& s);
+    int ClassId(const CLASSSPEC* pClass, const QSPOS& pos) const;
+    void NameRecords();
+    std::string EvalText(const EXPR& e, const std::string& sWhat);
     void RawValue(const RAWARG& r, SCRIPTIMAGE& img);
     int CharacterIndex(const EXPR& e, const std::string& sMember, std::string& sName);
 
@@ -580,7 +623,15 @@ class COMPILER {
     std::map<std::string, OBJECTDECL*> objects;
     std::vector<KWIRECORD> records;
     std::map<std::string, int> index; // code-page-949 name -> index in the sorted table
-    int nValueDepth = 0;              // Eval calls under way, one inside the other
+    // Records written with name(...), by their code-page-949 name.
+    struct NAMERECORD {
+        KWIRECORD r;
+        QSPOS pos;
+        bool bUsed = false;
+    };
+    std::map<std::string, NAMERECORD> named;
+    int anClassId[5] = {0, 1, 2, 3, 4}; // the id each class has in the table, by its own id
+    int nValueDepth = 0;                // Eval calls under way, one inside the other
 };
 
 VALUE COMPILER::ConstValue(CONSTDECL& c) {
@@ -632,7 +683,7 @@ VALUE COMPILER::EvalHere(const EXPR& e, bool bClassNames) {
             return ConstValue(*c->second);
         if (bClassNames)
             if (const CLASSSPEC* pClass = FindScriptClassByName(e.s.c_str())) {
-                v.n = pClass->nId;
+                v.n = anClassId[pClass->nId];
                 return v;
             }
         if (objects.count(e.s) || FindScriptClassByName(e.s.c_str()))
@@ -734,6 +785,12 @@ void COMPILER::Keywords() {
         r.sName = c.pszCp949;
         r.nClass = static_cast<short>(c.nId);
         r.bTag = KWI_TAG_CLASS;
+        auto it = named.find(r.sName);
+        if (it != named.end()) {
+            r = it->second.r;
+            it->second.bUsed = true;
+            anClassId[c.nId] = r.nClass;
+        }
         records.push_back(r);
         seen.emplace(r.sName, std::make_pair(QSPOS(), false));
     }
@@ -756,21 +813,85 @@ void COMPILER::Keywords() {
                 return; // a second declaration, already reported
             KWIRECORD r;
             r.sName = o.sCp949;
-            r.nClass = static_cast<short>(o.pClass->nId);
+            r.nClass = static_cast<short>(anClassId[o.pClass->nId]);
             r.nValue = static_cast<DWORD>(o.nNumber < 0 ? 0 : o.nNumber);
             r.bTag = KWI_TAG_OBJECT;
             add(r, o.sName, o.pos, false);
         });
     for (const auto& e : prog.entries)
         Guard([&] {
+            if (e.bBetween)
+                return;
             KWIRECORD r;
             r.sName = e.sName;
             r.bTag = KWI_TAG_ENTRY;
+            auto it = named.find(r.sName);
+            if (it != named.end() && !it->second.bUsed) {
+                r = it->second.r; // its value is checked against the offset
+                it->second.bUsed = true;
+            }
             add(r, e.sShown, e.pos, true);
+        });
+    for (const auto& n : named)
+        Guard([&] {
+            if (n.second.bUsed)
+                return;
+            std::string sShown;
+            if (!DecodeCp949Exact(n.first, sShown))
+                sShown = n.first;
+            add(n.second.r, sShown, n.second.pos, false);
         });
     SortKwiRecords(records);
     for (size_t i = 0; i < records.size(); ++i)
         index[records[i].sName] = static_cast<int>(i);
+}
+
+std::string COMPILER::EvalText(const EXPR& e, const std::string& sWhat) {
+    VALUE v = Eval(e);
+    if (!v.bText)
+        Fail(e.pos, sWhat + " must be a text, not a number");
+    if (v.s.find('\0') != std::string::npos)
+        Fail(e.pos, sWhat + " holds a NUL byte");
+    return v.s;
+}
+
+void COMPILER::NameRecords() {
+    for (const auto& d : prog.names)
+        Guard([&] {
+            NAMERECORD n;
+            n.pos = d.pos;
+            n.r.sName = EvalText(*d.apField[0], "the name");
+            long long nTag = EvalNumber(*d.apField[1], "the tag");
+            CheckRange(d.apField[1]->pos, nTag, 0, 255, "the tag");
+            long long nClass = EvalNumber(*d.apField[2], "the class", true);
+            CheckRange(d.apField[2]->pos, nClass, -32768, 32767, "the class");
+            long long nValue = EvalNumber(*d.apField[3], "the value");
+            CheckRange(d.apField[3]->pos, nValue, INT32_MIN, UINT32_MAX, "the value");
+            long long nExtra = EvalNumber(*d.apField[4], "the extra word");
+            CheckRange(d.apField[4]->pos, nExtra, INT32_MIN, UINT32_MAX, "the extra word");
+            n.r.bTag = static_cast<BYTE>(nTag);
+            n.r.nClass = static_cast<short>(nClass);
+            n.r.nValue = static_cast<DWORD>(nValue);
+            n.r.nExtra = static_cast<DWORD>(nExtra);
+            n.r.sAux1 = EvalText(*d.apField[5], "the first auxiliary string");
+            n.r.sAux2 = EvalText(*d.apField[6], "the second auxiliary string");
+            std::string sShown;
+            if (!DecodeCp949Exact(n.r.sName, sShown))
+                sShown = n.r.sName;
+            auto it = named.find(n.r.sName);
+            if (it != named.end())
+                Fail(d.pos, "duplicate name '" + sShown + "' (first defined at " +
+                                Where(it->second.pos) + ")");
+            named.emplace(n.r.sName, n);
+        });
+}
+
+int COMPILER::ClassId(const CLASSSPEC* pClass, const QSPOS& pos) const {
+    int n = anClassId[pClass->nId];
+    if (n < 0 || n > 511)
+        Fail(pos, std::string("class '") + pClass->pszKorean + "' has the id " + std::to_string(n) +
+                      ", which no instruction word can hold (0 to 511)");
+    return n;
 }
 
 int COMPILER::CharacterIndex(const EXPR& e, const std::string& sMember, std::string& sName) {
@@ -887,7 +1008,7 @@ void COMPILER::Member(const STMT& s, SCRIPTIMAGE& img) {
         else
             args.Long(static_cast<DWORD>(v.n));
     }
-    img.Word(s.bAssign ? SCRIPT_KIND_PROPERTY : SCRIPT_KIND_METHOD, pClass->nId, nObject,
+    img.Word(s.bAssign ? SCRIPT_KIND_PROPERTY : SCRIPT_KIND_METHOD, ClassId(pClass, s.pos), nObject,
              pMember->nNumber);
     img.Bytes(args.Data());
 }
@@ -921,7 +1042,7 @@ void COMPILER::RawValue(const RAWARG& r, SCRIPTIMAGE& img) {
     }
 }
 
-void COMPILER::Word(const STMT& s, SCRIPTIMAGE& img) {
+DWORD COMPILER::WordValue(const STMT& s) {
     static const char* const apszField[4] = {"the kind", "the class", "the object", "the member"};
     static const long long anMax[4] = {7, 511, 1023, 1023};
     int an[4];
@@ -930,18 +1051,47 @@ void COMPILER::Word(const STMT& s, SCRIPTIMAGE& img) {
         CheckRange(s.apField[i]->pos, n, 0, anMax[i], apszField[i]);
         an[i] = static_cast<int>(n);
     }
+    return ScriptWord(an[0], an[1], an[2], an[3]);
+}
+
+void COMPILER::Word(const STMT& s, SCRIPTIMAGE& img) {
+    DWORD dw = WordValue(s);
     SCRIPTIMAGE args;
     for (const auto& r : s.raw)
         RawValue(r, args);
-    img.Word(an[0], an[1], an[2], an[3]);
+    img.Word(dw);
     img.Bytes(args.Data());
 }
 
 void COMPILER::Emit(const ENTRYDECL& e, SCRIPTIMAGE& img) {
-    DWORD nOffset = img.BeginEntry(e.sName);
-    auto it = index.find(e.sName);
-    if (it != index.end())
-        records[it->second].nValue = nOffset;
+    // An entry whose last statement is a word of kind 1 alone ends with that word.
+    bool bOwnEnd = false;
+    if (!e.bBetween) {
+        DWORD dwHeader = 0;
+        if (e.pHeader)
+            Guard([&] {
+                dwHeader = WordValue(*e.pHeader);
+                int nKind = SplitWord(dwHeader).nKind;
+                if (nKind != SCRIPT_KIND_HEADER)
+                    Fail(e.pHeader->pos, "the header word of an entry must have kind 0, not " +
+                                             std::to_string(nKind));
+            });
+        DWORD nOffset = img.BeginEntry(e.sName, dwHeader);
+        auto it = index.find(e.sName);
+        auto n = named.find(e.sName);
+        if (n != named.end() && n->second.r.nValue != nOffset)
+            prog.Error(QSERROR{n->second.pos, "the value of entry '" + e.sShown +
+                                                  "' is its offset " + std::to_string(nOffset) +
+                                                  ", not " + std::to_string(n->second.r.nValue)});
+        if (it != index.end())
+            records[it->second].nValue = nOffset;
+        if (!e.body.empty() && e.body.back().eKind == STMT::WORD && e.body.back().raw.empty())
+            try {
+                bOwnEnd = SplitWord(WordValue(e.body.back())).nKind == SCRIPT_KIND_END;
+            } catch (const QSERROR&) {
+                // reported where the statement is written
+            }
+    }
     for (const auto& s : e.body)
         Guard([&] {
             SCRIPTIMAGE one;
@@ -953,11 +1103,13 @@ void COMPILER::Emit(const ENTRYDECL& e, SCRIPTIMAGE& img) {
                 RawValue(s.raw[0], one);
             img.Bytes(one.Data());
         });
-    img.End();
+    if (!e.bBetween && !bOwnEnd)
+        img.End();
 }
 
 bool COMPILER::Run(QSOUTPUT& out) {
     Names();
+    NameRecords();
     Keywords();
     SCRIPTIMAGE img;
     for (const auto& e : prog.entries)

@@ -3,7 +3,6 @@
 #include "platform/files.h"
 #include "script/kwi.h"
 #include "script/members.h"
-#include "script/script.h"
 #include "tools/kwi_writer.h"
 #include "tools/qs_compiler.h"
 #include "tools/qs_object.h"
@@ -27,7 +26,6 @@ struct NAMEDOBJECT {
 struct ENTRYSPAN {
     std::string sName; // code page 949
     DWORD nStart;
-    DWORD nEnd;
 };
 
 // One decoded argument.
@@ -60,7 +58,7 @@ bool IsIdentifier(const std::string& s) {
 }
 
 bool IsBareEntryName(const std::string& s) {
-    if (s.empty())
+    if (s.empty() || IsQsReserved(s))
         return false;
     for (size_t i = 0; i < s.size();) {
         int n = Utf8CharLength(s, i);
@@ -74,6 +72,16 @@ bool IsBareEntryName(const std::string& s) {
     return true;
 }
 
+std::string Shown(const std::string& sCp949) {
+    std::string s;
+    return DecodeCp949Exact(sCp949, s) ? s : sCp949;
+}
+
+std::string WordText(const WORDFIELDS& f, const std::string& sClass) {
+    return "word(" + std::to_string(f.nKind) + ", " + sClass + ", " + std::to_string(f.nObject) +
+           ", " + std::to_string(f.nMember) + ")";
+}
+
 class DISASSEMBLER {
   public:
     DISASSEMBLER(const std::string& sDir) : sDir(sDir) {}
@@ -81,29 +89,51 @@ class DISASSEMBLER {
 
   private:
     bool Keywords(std::string& sError);
-    bool Entry(const ENTRYSPAN& e, std::string& sOut, std::string& sError);
+    bool Records(std::string& sOut, std::string& sError);
+    // Prints the entry at e.nStart up to and with its end word, which must lie before nLimit.
+    bool Entry(const ENTRYSPAN& e, DWORD nLimit, const std::string& sLimit, DWORD& nNext,
+               std::string& sOut, std::string& sError);
     // Reads the arguments a member takes, staying before nEnd; false when they do not fit.
     bool ReadArgs(const MEMBERSPEC* pMember, DWORD& p, DWORD nEnd, std::vector<ARGVALUE>& out);
     std::string Target(const CLASSSPEC* pClass, int nObject) const;
     std::string Named(const WORDFIELDS& f, const CLASSSPEC* pClass, const MEMBERSPEC* pMember,
                       const std::vector<ARGVALUE>& args) const;
+    // The classes a word of this class id goes to, in the order the game dispatches it.
+    std::vector<const CLASSSPEC*> ClassesOf(int nId) const;
+    std::string ClassText(int nId) const;
     static std::string RawArgs(const std::vector<ARGVALUE>& args);
-    void Seek(DWORD p) { _llseek(script.hFile, static_cast<LONG>(p), FILE_BEGIN); }
+    static void Between(const std::string& s, std::string& sOut);
+    DWORD Word(DWORD p) const {
+        DWORD dw = 0;
+        for (int i = 3; i >= 0; --i)
+            dw = (dw << 8) | static_cast<BYTE>(sObject[p + i]);
+        return dw;
+    }
+    // Whether the record's value points at a stored copy of its name behind a word.
+    bool PointsAtItsName(const KWIRECORD& r) const {
+        DWORD v = r.nValue;
+        DWORD nSize = static_cast<DWORD>(sObject.size());
+        return v < nSize && nSize - v >= 5 + r.sName.size() &&
+               static_cast<BYTE>(sObject[v + 4]) == r.sName.size() &&
+               sObject.compare(v + 5, r.sName.size(), r.sName) == 0;
+    }
 
     std::string sDir;
-    CKWI kwi;
-    CSCRIPT script;
+    std::string sKwiPath, sObjectPath;
+    std::string sObject;
+    std::vector<KWIRECORD> records;
+    int anClassId[5] = {0, 1, 2, 3, 4}; // the table's id of each class, by the class's own id
     std::vector<NAMEDOBJECT> objects;
     std::vector<ENTRYSPAN> entries;
 };
 
 bool DISASSEMBLER::Keywords(std::string& sError) {
-    std::string sPath = sDir + "/Kipo.KWI";
-    if (!kwi.Load(sPath.c_str())) {
-        sError = sPath + ": error: cannot read the keyword table (missing, short or inconsistent)";
+    CKWI kwi;
+    if (!kwi.Load(sKwiPath.c_str())) {
+        sError =
+            sKwiPath + ": error: cannot read the keyword table (missing, short or inconsistent)";
         return false;
     }
-    std::vector<KWIRECORD> records;
     for (int i = 0; i < kwi.nCount; ++i) {
         const KWIENTRY* p = kwi.GetItem(i);
         KWIRECORD r;
@@ -114,53 +144,107 @@ bool DISASSEMBLER::Keywords(std::string& sError) {
         r.nExtra = p->nExtra;
         r.sAux1 = p->pszAux1;
         r.sAux2 = p->pszAux2;
+        if (!records.empty() && !KwiNameLess(records.back().sName, r.sName)) {
+            sError = sKwiPath + ": error: names out of order at '" + Shown(r.sName) + "' (record " +
+                     std::to_string(i) + ")";
+            return false;
+        }
         records.push_back(r);
     }
-    if (KwiFileBytes(records) != ReadBytes(sPath)) {
-        sError = sPath + ": error: not a keyword table as quill script build writes it";
+    if (KwiFileBytes(records) != ReadBytes(sKwiPath)) {
+        sError = sKwiPath + ": error: the string pool is not laid out as quill script build lays "
+                            "it out (each string once, in the order the records use them, after "
+                            "an empty one); such a table cannot be printed as source";
         return false;
     }
-    int nClasses = 0;
-    for (int i = 0; i < kwi.nCount; ++i) {
+    for (const auto& c : gaScriptClass) {
+        auto it = std::find_if(records.begin(), records.end(),
+                               [&](const KWIRECORD& r) { return r.sName == c.pszCp949; });
+        if (it == records.end()) {
+            sError = sKwiPath + ": error: the class name '" + c.pszKorean +
+                     "' is missing; the game cannot start without it";
+            return false;
+        }
+        anClassId[c.nId] = it->nClass;
+    }
+    return true;
+}
+
+std::vector<const CLASSSPEC*> DISASSEMBLER::ClassesOf(int nId) const {
+    static const int anOrder[] = {SCRIPT_CLASS_STAGE, SCRIPT_CLASS_ENEMY, SCRIPT_CLASS_DIALOG,
+                                  SCRIPT_CLASS_CHARACTER};
+    std::vector<const CLASSSPEC*> out;
+    for (int n : anOrder)
+        if (anClassId[n] == nId)
+            out.push_back(FindScriptClass(n));
+    return out;
+}
+
+std::string DISASSEMBLER::ClassText(int nId) const {
+    std::vector<const CLASSSPEC*> classes = ClassesOf(nId);
+    return classes.size() == 1 ? std::string(classes[0]->pszKorean) : std::to_string(nId);
+}
+
+// The keyword records: the ones a declaration or an entry gives as the compiler writes them are
+// left to those; every other is printed as name(...).
+bool DISASSEMBLER::Records(std::string& sOut, std::string& sError) {
+    std::string sNames, sObjects;
+    for (size_t i = 0; i < records.size(); ++i) {
         const KWIRECORD& r = records[i];
+        bool bPlain = r.sAux1.empty() && r.sAux2.empty() && r.nExtra == 0;
+        const CLASSSPEC* pClassName = nullptr;
+        for (const auto& c : gaScriptClass)
+            if (r.sName == c.pszCp949)
+                pClassName = &c;
+        bool bEntry = !pClassName && PointsAtItsName(r);
+        if (!pClassName && !bEntry && r.bTag == KWI_TAG_ENTRY) {
+            sError =
+                sKwiPath + ": error: entry '" + Shown(r.sName) + "' has the offset " +
+                std::to_string(r.nValue) +
+                (r.nValue >= sObject.size() ? ", outside " + sObjectPath + " (" +
+                                                  std::to_string(sObject.size()) + " bytes)"
+                                            : ", where " + sObjectPath + " does not hold its name");
+            return false;
+        }
+        if (bEntry) {
+            WORDFIELDS f = SplitWord(Word(r.nValue));
+            if (f.nKind != SCRIPT_KIND_HEADER) {
+                sError = sObjectPath + ": error: entry '" + Shown(r.sName) + "' at offset " +
+                         std::to_string(r.nValue) + " has a header word of kind " +
+                         std::to_string(f.nKind) + ", not 0";
+                return false;
+            }
+            entries.push_back({r.sName, r.nValue});
+        }
         std::string sShown;
         bool bText = DecodeCp949Exact(r.sName, sShown);
-        if (!bText)
-            sShown = r.sName;
-        if (i > 0 && !KwiNameLess(records[i - 1].sName, r.sName)) {
-            sError = sPath + ": error: names out of order at '" + sShown + "'";
-            return false;
-        }
-        if (!r.sAux1.empty() || !r.sAux2.empty() || r.nExtra != 0) {
-            sError = sPath + ": error: name '" + sShown + "' carries data quill does not write";
-            return false;
-        }
-        if (r.bTag == KWI_TAG_CLASS) {
-            const CLASSSPEC* pClass = FindScriptClass(r.nClass);
-            if (!pClass || r.sName != pClass->pszCp949 || r.nValue != 0) {
-                sError = sPath + ": error: unknown class '" + sShown + "'";
-                return false;
+        bool bKept = false;
+        if (pClassName)
+            bKept =
+                bPlain && r.bTag == KWI_TAG_CLASS && r.nValue == 0 && r.nClass == pClassName->nId;
+        else if (bEntry)
+            bKept = bPlain && r.bTag == KWI_TAG_ENTRY && r.nClass == 0;
+        else if (bPlain && r.bTag == KWI_TAG_OBJECT && bText && IsIdentifier(sShown)) {
+            std::vector<const CLASSSPEC*> classes = ClassesOf(r.nClass);
+            if (classes.size() == 1 && classes[0]->nObjects > 1 &&
+                r.nValue < static_cast<DWORD>(classes[0]->nObjects)) {
+                objects.push_back(
+                    {sShown, classes[0], static_cast<int>(r.nValue), static_cast<int>(i)});
+                sObjects += std::string(classes[0]->pszKorean) + " " + sShown + " = " +
+                            std::to_string(r.nValue) + ";\n";
+                bKept = true;
             }
-            ++nClasses;
-        } else if (r.bTag == KWI_TAG_OBJECT) {
-            const CLASSSPEC* pClass = FindScriptClass(r.nClass);
-            if (!bText || !IsIdentifier(sShown) || !pClass || pClass->nObjects == 1 ||
-                r.nValue >= static_cast<DWORD>(pClass->nObjects)) {
-                sError = sPath + ": error: object name '" + sShown + "' that no source can declare";
-                return false;
-            }
-            objects.push_back({sShown, pClass, static_cast<int>(r.nValue), i});
-        } else if (r.bTag == KWI_TAG_ENTRY && r.nClass == 0) {
-            entries.push_back({r.sName, r.nValue, 0});
-        } else {
-            sError = sPath + ": error: name '" + sShown + "' of an unknown kind";
-            return false;
         }
+        if (!bKept)
+            sNames += "name(" + QuoteCp949(r.sName) + ", " + std::to_string(r.bTag) + ", " +
+                      std::to_string(r.nClass) + ", " + std::to_string(r.nValue) + ", " +
+                      std::to_string(r.nExtra) + ", " + QuoteCp949(r.sAux1) + ", " +
+                      QuoteCp949(r.sAux2) + ");\n";
     }
-    if (nClasses != 4) {
-        sError = sPath + ": error: the four class names are not all there";
-        return false;
-    }
+    if (!sNames.empty())
+        sOut += "\n" + sNames;
+    if (!sObjects.empty())
+        sOut += "\n" + sObjects;
     return true;
 }
 
@@ -181,44 +265,30 @@ std::string DISASSEMBLER::Target(const CLASSSPEC* pClass, int nObject) const {
 
 bool DISASSEMBLER::ReadArgs(const MEMBERSPEC* pMember, DWORD& p, DWORD nEnd,
                             std::vector<ARGVALUE>& out) {
-    out.clear();
     if (!pMember)
         return true;
     DWORD q = p;
-    Seek(q);
     for (int i = 0; i < pMember->nArgs; ++i) {
         ARGVALUE v{pMember->aArg[i].bType, 0, ""};
-        switch (v.bType) {
-        case ARG_CHAR:
-            if (q + 1 > nEnd)
+        DWORD nBytes = v.bType == ARG_CHAR ? 1 : v.bType == ARG_SHORT ? 2 : 4;
+        if (v.bType == ARG_STRING) {
+            if (q >= nEnd)
                 return false;
-            v.nValue = script.ReadChar();
-            q += 1;
-            break;
-        case ARG_SHORT:
-            if (q + 2 > nEnd)
-                return false;
-            v.nValue = script.ReadShort();
-            q += 2;
-            break;
-        case ARG_LONG:
-            if (q + 4 > nEnd)
-                return false;
-            v.nValue = script.ReadLong();
-            q += 4;
-            break;
-        default: {
-            if (q + 1 > nEnd)
-                return false;
-            DWORD nLength = static_cast<BYTE>(script.ReadChar());
-            if (q + 1 + nLength > nEnd)
-                return false;
-            Seek(q);
-            char* psz = script.ReadString();
-            v.sText.assign(psz, nLength);
-            q += 1 + nLength;
+            nBytes = 1 + static_cast<BYTE>(sObject[q]);
         }
+        if (nEnd - q < nBytes)
+            return false;
+        if (v.bType == ARG_STRING) {
+            v.sText = sObject.substr(q + 1, nBytes - 1);
+        } else {
+            DWORD n = 0;
+            for (DWORD k = nBytes; k-- > 0;)
+                n = (n << 8) | static_cast<BYTE>(sObject[q + k]);
+            v.nValue = v.bType == ARG_CHAR    ? static_cast<signed char>(n)
+                       : v.bType == ARG_SHORT ? static_cast<short>(n)
+                                              : static_cast<LONG>(n);
         }
+        q += nBytes;
         out.push_back(v);
     }
     p = q;
@@ -281,61 +351,69 @@ std::string DISASSEMBLER::Named(const WORDFIELDS& f, const CLASSSPEC* pClass,
     return s + ");";
 }
 
-bool DISASSEMBLER::Entry(const ENTRYSPAN& e, std::string& sOut, std::string& sError) {
+// Bytes no entry holds, as the words and bytes they make.
+void DISASSEMBLER::Between(const std::string& s, std::string& sOut) {
+    if (s.empty())
+        return;
+    sOut += "\n";
+    size_t i = 0;
+    for (; i + 4 <= s.size(); i += 4) {
+        DWORD dw = 0;
+        for (int k = 3; k >= 0; --k)
+            dw = (dw << 8) | static_cast<BYTE>(s[i + k]);
+        sOut += "long " + std::to_string(dw) + ";\n";
+    }
+    for (; i < s.size(); ++i)
+        sOut += "char " + std::to_string(static_cast<BYTE>(s[i])) + ";\n";
+}
+
+bool DISASSEMBLER::Entry(const ENTRYSPAN& e, DWORD nLimit, const std::string& sLimit, DWORD& nNext,
+                         std::string& sOut, std::string& sError) {
     std::string sShown;
     bool bText = DecodeCp949Exact(e.sName, sShown);
-    std::string sWhere = sDir + "/Kipo.O: error: entry " + QuoteCp949(e.sName);
-    DWORD nHead = 4 + 1 + static_cast<DWORD>(e.sName.size());
-    if (e.sName.size() > 255 || e.nEnd < e.nStart + nHead + 4) {
-        sError = sWhere + " is too short";
-        return false;
-    }
-    Seek(e.nStart);
-    DWORD dwHeader = script.ReadWord();
-    int nLength = static_cast<BYTE>(script.ReadChar());
-    Seek(e.nStart + 4);
-    std::string sStored = script.ReadString();
-    Seek(e.nEnd - 4);
-    DWORD dwEnd = script.ReadWord();
-    if (dwHeader != 0 || nLength != static_cast<int>(e.sName.size()) || sStored != e.sName ||
-        dwEnd != 1) {
-        sError = sWhere + " does not have the header, name and end word quill writes";
-        return false;
-    }
-
+    WORDFIELDS header = SplitWord(Word(e.nStart));
     sOut += "\nentry ";
     sOut += bText && IsBareEntryName(sShown) ? sShown : QuoteCp949(e.sName);
+    if (Word(e.nStart) != 0)
+        sOut += " " + WordText(header, ClassText(header.nClass));
     sOut += " {\n";
-    DWORD p = e.nStart + nHead;
-    DWORD nBodyEnd = e.nEnd - 4;
-    while (p < nBodyEnd) {
-        if (nBodyEnd - p < 4) {
-            Seek(p);
-            sOut += "    char " + std::to_string(script.ReadChar()) + ";\n";
-            ++p;
-            continue;
-        }
-        Seek(p);
-        WORDFIELDS f = SplitWord(script.ReadWord());
-        p += 4;
-        const CLASSSPEC* pClass = FindScriptClass(f.nClass);
-        const MEMBERSPEC* pMember = nullptr;
-        if (pClass && f.nKind != SCRIPT_KIND_END)
-            pMember = FindScriptMember(pClass->nId, f.nKind == SCRIPT_KIND_PROPERTY, f.nMember);
+    DWORD p = e.nStart + 5 + static_cast<DWORD>(e.sName.size());
+    for (;;) {
         std::vector<ARGVALUE> args;
-        DWORD q = p;
-        if (!ReadArgs(pMember, q, nBodyEnd, args)) {
-            pMember = nullptr;
-            args.clear();
-            q = p;
+        DWORD q = p + 4;
+        bool bFits = nLimit >= 4 && p <= nLimit - 4;
+        WORDFIELDS f{};
+        std::vector<const CLASSSPEC*> classes;
+        if (bFits) {
+            f = SplitWord(Word(p));
+            if (f.nKind != SCRIPT_KIND_END)
+                classes = ClassesOf(f.nClass);
+            for (const CLASSSPEC* pClass : classes)
+                bFits =
+                    bFits && ReadArgs(FindScriptMember(pClass->nId, f.nKind == SCRIPT_KIND_PROPERTY,
+                                                       f.nMember),
+                                      q, nLimit, args);
         }
-        std::string sLine = pClass ? Named(f, pClass, pMember, args) : "";
-        if (sLine.empty()) {
-            sLine = "word(" + std::to_string(f.nKind) + ", " +
-                    (pClass ? std::string(pClass->pszKorean) : std::to_string(f.nClass)) + ", " +
-                    std::to_string(f.nObject) + ", " + std::to_string(f.nMember) + ")" +
-                    RawArgs(args) + ";";
+        if (!bFits) {
+            sError = sObjectPath + ": error: entry '" + Shown(e.sName) + "' at offset " +
+                     std::to_string(e.nStart) + " runs into " + sLimit + " at offset " +
+                     std::to_string(nLimit) + " before its end word";
+            return false;
         }
+        if (f.nKind == SCRIPT_KIND_END) {
+            if (Word(p) != 1)
+                sOut += "    " + WordText(f, ClassText(f.nClass)) + ";\n";
+            nNext = p + 4;
+            break;
+        }
+        std::string sLine;
+        if (classes.size() == 1)
+            sLine =
+                Named(f, classes[0],
+                      FindScriptMember(classes[0]->nId, f.nKind == SCRIPT_KIND_PROPERTY, f.nMember),
+                      args);
+        if (sLine.empty())
+            sLine = WordText(f, ClassText(f.nClass)) + RawArgs(args) + ";";
         sOut += "    " + sLine + "\n";
         p = q;
     }
@@ -344,47 +422,48 @@ bool DISASSEMBLER::Entry(const ENTRYSPAN& e, std::string& sOut, std::string& sEr
 }
 
 bool DISASSEMBLER::Run(std::string& sSource, std::string& sError) {
+    sKwiPath = sDir + "/Kipo.KWI";
+    sObjectPath = sDir + "/Kipo.O";
     if (!Keywords(sError))
         return false;
-    std::string sPath = sDir + "/Kipo.O";
-    if (!script.Open(sPath.c_str(), &kwi)) {
-        sError = sPath + ": error: cannot open the script file";
+    std::ifstream in(sObjectPath, std::ios::binary);
+    if (!in) {
+        sError = sObjectPath + ": error: cannot open the script file";
         return false;
     }
-    LONG nSize = _llseek(script.hFile, 0, FILE_END);
-    std::sort(entries.begin(), entries.end(),
-              [](const ENTRYSPAN& a, const ENTRYSPAN& b) { return a.nStart < b.nStart; });
-    for (size_t i = 0; i < entries.size(); ++i) {
-        entries[i].nEnd = i + 1 < entries.size() ? entries[i + 1].nStart
-                                                 : static_cast<DWORD>(nSize < 0 ? 0 : nSize);
-        if ((i == 0 && entries[i].nStart != 0) || entries[i].nEnd <= entries[i].nStart) {
-            sError = sPath + ": error: entries that do not follow one another from the start";
-            return false;
-        }
-    }
-    if (entries.empty() && nSize != 0) {
-        sError = sPath + ": error: bytes that belong to no entry";
-        return false;
-    }
+    sObject = ReadBytes(sObjectPath);
 
     std::string sOut = "// Printed by quill script disasm from " + sDir + ".\n";
-    if (!objects.empty())
-        sOut += "\n";
-    for (const auto& o : objects)
-        sOut += std::string(o.pClass->pszKorean) + " " + o.sName + " = " +
-                std::to_string(o.nNumber) + ";\n";
-    for (const auto& e : entries)
-        if (!Entry(e, sOut, sError))
+    if (!Records(sOut, sError))
+        return false;
+    std::sort(entries.begin(), entries.end(),
+              [](const ENTRYSPAN& a, const ENTRYSPAN& b) { return a.nStart < b.nStart; });
+    DWORD p = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ENTRYSPAN& e = entries[i];
+        if (e.nStart < p) {
+            sError = sObjectPath + ": error: entry '" + Shown(e.sName) + "' at offset " +
+                     std::to_string(e.nStart) + " begins inside entry '" +
+                     Shown(entries[i - 1].sName) + "'";
             return false;
-    script.Close();
+        }
+        Between(sObject.substr(p, e.nStart - p), sOut);
+        bool bLast = i + 1 == entries.size();
+        DWORD nLimit = bLast ? static_cast<DWORD>(sObject.size()) : entries[i + 1].nStart;
+        std::string sLimit = bLast ? std::string("the end of the file")
+                                   : "entry '" + Shown(entries[i + 1].sName) + "'";
+        if (!Entry(e, nLimit, sLimit, p, sOut, sError))
+            return false;
+    }
+    Between(sObject.substr(p), sOut);
 
     // The printed source must give back exactly the files it came from.
     QSOUTPUT again;
     std::vector<std::string> errors;
-    if (!CompileQs({{"<disasm>", sOut}}, again, errors) ||
-        again.sKeywords != ReadBytes(sDir + "/Kipo.KWI") || again.sObject != ReadBytes(sPath)) {
-        sError =
-            sPath + ": error: the files cannot be printed as source that compiles back to them";
+    if (!CompileQs({{"<disasm>", sOut}}, again, errors) || again.sKeywords != ReadBytes(sKwiPath) ||
+        again.sObject != sObject) {
+        sError = sObjectPath +
+                 ": error: the files cannot be printed as source that compiles back to them";
         for (const auto& m : errors)
             sError += "\n" + m;
         return false;

@@ -167,3 +167,46 @@ TEST(Check, WrongCommandLinesAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// A stage of its own on the demo's data: the end phase it asks for needs an end-phase wave.
+TEST(Check, AStageThatAsksForItsEndNeedsAnEndPhaseWave) {
+    const std::string kHead = "entry Zanbel.주인공설정 { }\n"
+                              "entry Zanbel.시작 { 무대.스테이지(1, \"S\"); }\n"
+                              "entry S.시작 { }\n"
+                              "entry S.적설정 { }\n"
+                              "entry S.40 {\n";
+    const struct {
+        const char* pszWhat;
+        std::string sSource;
+        int nExit;
+        const char* pszMessage; // "@" for the sources' folder
+    } aCase[] = {
+        {"no end-phase wave", kHead + "    무대.스테이지끝(1);\n}\n", 1,
+         "@/main.qs:6: error: stage \"S\" asks for its end here, but has no end-phase wave "
+         "(\"S.끝0\", \"S.끝1\", ...) to end it\n"},
+        {"asked through a dialogue", kHead + "}\nentry S.41 { 대화.스테이지끝(2); }\n", 1,
+         "@/main.qs:7: error: stage \"S\" asks for its end here, but has no end-phase wave "
+         "(\"S.끝0\", \"S.끝1\", ...) to end it\n"},
+        {"a later end-phase wave", kHead + "    무대.스테이지끝(1);\n}\nentry S.끝3 { }\n", 0, ""},
+        {"the tally at once", kHead + "    무대.스테이지끝(10);\n}\n", 0, ""},
+        {"the end of the game", kHead + "    무대.스테이지끝(20);\n}\n", 0, ""},
+        {"another stage's waves", kHead + "    무대.스테이지끝(1);\n}\nentry T.끝0 { }\n", 1,
+         "@/main.qs:6: error: stage \"S\" asks for its end here, but has no end-phase wave "
+         "(\"S.끝0\", \"S.끝1\", ...) to end it\n"},
+    };
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(c.pszWhat);
+        TempDir dir;
+        dir.Write("main.qs", c.sSource);
+        RUNRESULT r = RunQuill({"check", kData, "--src", dir.Path()});
+        std::string sExpected = c.pszMessage;
+        for (size_t n = sExpected.find('@'); n != std::string::npos; n = sExpected.find('@', n))
+            sExpected.replace(n, 1, dir.Path());
+        EXPECT_EQ(r.sErr, sExpected);
+        EXPECT_EQ(r.nExit, c.nExit);
+    }
+}
+
+} // namespace

@@ -200,7 +200,9 @@ struct FOREIGN {
     const char* pszFile; // the file the message names
 };
 
-TEST(DisasmTest, FilesQuillDidNotWriteAreRefusedWithAMessage) {
+// A tag quill does not write, an auxiliary string and bytes outside every entry are valid and
+// print back (disasm_foreign_test.cpp); these are not.
+TEST(DisasmTest, FilesTheGameCannotUseAreRefusedWithAMessage) {
     std::vector<KWIRECORD> classes;
     for (const auto& c : gaScriptClass) {
         KWIRECORD r;
@@ -232,25 +234,13 @@ TEST(DisasmTest, FilesQuillDidNotWriteAreRefusedWithAMessage) {
     SCRIPTIMAGE noEnd;
     noEnd.BeginEntry("E");
     noEnd.Word(3, 1, 0, 9);
-    SCRIPTIMAGE gap;
-    gap.Char(0);
-    gap.BeginEntry("E");
-    gap.End();
-    KWIRECORD unknownTag = entry("E", 0);
-    unknownTag.bTag = 9;
-    KWIRECORD withAux = entry("E", 0);
-    withAux.sAux1 = "aux";
 
     const FOREIGN aCase[] = {
         {"no class names", KwiFileBytes({entry("E", 0)}), good.Data(), "Kipo.KWI"},
         {"names out of order", with({entry("E", 0)}, false), good.Data(), "Kipo.KWI"},
-        {"unknown tag", with({unknownTag}), good.Data(), "Kipo.KWI"},
-        {"auxiliary text", with({withAux}), good.Data(), "Kipo.KWI"},
         {"damaged table", "\x05\0\0\0", good.Data(), "Kipo.KWI"},
         {"header of another kind", with({entry("E", 0)}), badHeader.Data(), "Kipo.O"},
         {"no end word", with({entry("E", 0)}), noEnd.Data(), "Kipo.O"},
-        {"bytes before the first entry", with({entry("E", 1)}), gap.Data(), "Kipo.O"},
-        {"bytes of no entry", with({}), good.Data(), "Kipo.O"},
     };
     for (const auto& c : aCase) {
         TempDir dir;
