@@ -67,7 +67,10 @@ TEST(SpriteDenseDraw, EveryWayDrawsTheSamePixelsClippedByOneToSixtyFivePixels) {
             auto spr = SpriteOf(w, h, px, nTransparent);
             ASSERT_TRUE(spr);
             if (way.e != SPRDRAW_RUNS) {
+                // A forced dense way gives even a sprite of one long run a copy.
                 EXPECT_GT(SpriteDenseBytes(spr.get()), 0u);
+                EXPECT_EQ(SpriteDenseBytes(SpriteOf(640, 1, std::vector<BYTE>(640, 9)).get()),
+                          640u + 80u + 8u);
             }
             for (const PLACE& p : aPlace) {
                 SCOPED_TRACE(std::string(way.pszName) + ", " + p.sWhat + ", transparent " +
