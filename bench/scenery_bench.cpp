@@ -3,6 +3,7 @@
 #include "platform/bitmap.h"
 #include "platform/display.h"
 #include "platform/core/sprite.h"
+#include "platform/core/spritecode.h"
 #include "scenery/layer.h"
 #include "scenery/stage.h"
 
@@ -69,6 +70,14 @@ void BM_DrawTenLayers(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawTenLayers);
+
+// The same ten layers drawn run by run: what the sprites' dense copies save.
+void BM_DrawTenLayersByRuns(benchmark::State& state) {
+    SetSpriteDraw(SPRDRAW_RUNS);
+    BM_DrawTenLayers(state);
+    SetSpriteDraw(SPRDRAW_AUTO);
+}
+BENCHMARK(BM_DrawTenLayersByRuns);
 
 // A fade step that has work to do on every call: the fade is restarted each time.
 void BM_FadeStep(benchmark::State& state) {

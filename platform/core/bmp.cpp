@@ -92,6 +92,8 @@ bool HasMaskedMoves() {
 #endif
 
 void CBMP::Put(int x, int y, const tagSSPR* pSpr) {
+    if (PutDense(ppLine, nW, nH, x, y, pSpr))
+        return;
 #ifdef QUILL_MASKED_RUNS
     if (HasMaskedMoves()) {
         PutMasked(ppLine, nW, nH, x, y, pSpr);

@@ -102,3 +102,25 @@ inline void ForEachClippedRun(const tagSSPR* pSpr, int x, int y, BYTE* const* pp
         }
     }
 }
+
+// The dense copy: a sprite drawn mostly in short runs also keeps its picture as w x h indices and
+// one opacity bit a pixel (rows of (w + 7) / 8 bytes, bit i of byte j for pixel 8j + i), after
+// its encoded bytes in the same block; a row is then drawn in wide masked merges instead of run
+// by run. MakeSprite decides, by how many runs the sprite has for its area.
+struct tagSPRDENSE {
+    const BYTE* pPixels = nullptr; // null when the sprite has no dense copy
+    const BYTE* pMask = nullptr;   // followed by 8 readable bytes
+    int nMaskPitch = 0;
+};
+tagSPRDENSE SpriteDense(const tagSSPR* pSpr);
+// Bytes the dense copy adds to a sprite's block (0 without one), for memory figures.
+size_t SpriteDenseBytes(const tagSSPR* pSpr);
+
+// How sprites are drawn: by the processor's best way, or one way forced for tests and
+// benchmarks. A forced dense way also gives every sprite made from then on a dense copy.
+enum SPRDRAW { SPRDRAW_AUTO, SPRDRAW_RUNS, SPRDRAW_DENSE8, SPRDRAW_DENSE32 };
+void SetSpriteDraw(SPRDRAW e);
+bool HasDense32(); // the 32-byte way needs AVX2, checked at run time
+// Draws a sprite that has a dense copy, clipped to the w x h rows; false (nothing drawn) when it
+// has none or the runs are to be used.
+bool PutDense(BYTE* const* ppLine, int w, int h, int x, int y, const tagSSPR* pSpr);
