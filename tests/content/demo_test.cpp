@@ -69,11 +69,8 @@ const char kStartKeys[] = "100 +DIK_RETURN\n"
 // The live enemies' definition slots in one state line.
 std::vector<long> EnemyDefs(const std::string& sLine) {
     std::vector<long> a;
-    size_t n = sLine.find("\"enemies\":[");
-    size_t nEnd = sLine.find(']', n);
-    for (size_t k = sLine.find("\"def\":", n); n != std::string::npos && k < nEnd;
-         k = sLine.find("\"def\":", k + 1))
-        a.push_back(strtol(sLine.c_str() + k + 6, nullptr, 10));
+    for (const std::string& s : JsonObjects(sLine, "enemies"))
+        a.push_back(static_cast<long>(JsonNumber(s, "def", -1)));
     return a;
 }
 

@@ -51,16 +51,10 @@ long Number(const std::string& s, const std::string& sKey) {
 
 std::vector<FOE> Foes(const std::string& sLine) {
     std::vector<FOE> a;
-    size_t n = sLine.find("\"enemies\":[");
-    if (n == std::string::npos)
-        return a;
-    size_t nEnd = sLine.find(']', n);
-    for (size_t k = sLine.find('{', n); k < nEnd; k = sLine.find('{', k + 1)) {
-        std::string s = sLine.substr(k, sLine.find('}', k) - k + 1);
+    for (const std::string& s : JsonObjects(sLine, "enemies"))
         a.push_back({Number(s, "slot"), Number(s, "def"), Number(s, "nX10"), Number(s, "nY10"),
                      Number(s, "nHp"), Number(s, "nPc"), Number(s, "nCurAni"), Number(s, "bDying"),
                      Number(s, "bHurt")});
-    }
     return a;
 }
 

@@ -47,14 +47,8 @@ struct FRAME {
 // field of the hero or of another enemy is taken for it.
 std::vector<ENEMY> Enemies(const std::string& sLine) {
     std::vector<ENEMY> a;
-    size_t n = sLine.find("\"enemies\":[");
-    if (n == std::string::npos)
-        return a;
-    size_t nEnd = sLine.find(']', n);
-    for (size_t k = sLine.find('{', n); k < nEnd; k = sLine.find('{', k + 1)) {
-        std::string sOne = sLine.substr(k, sLine.find('}', k) - k + 1);
+    for (const std::string& sOne : JsonObjects(sLine, "enemies"))
         a.push_back({Number(sOne, "def"), Number(sOne, "nHp"), Number(sOne, "bDying")});
-    }
     return a;
 }
 

@@ -111,6 +111,17 @@ long long JsonNumber(const std::string& sLine, const std::string& sKey, long lon
     return strtoll(sLine.c_str() + n + s.size(), nullptr, 10);
 }
 
+std::vector<std::string> JsonObjects(const std::string& sLine, const std::string& sArray) {
+    std::vector<std::string> a;
+    size_t n = sLine.find("\"" + sArray + "\":[");
+    if (n == std::string::npos)
+        return a;
+    size_t nEnd = sLine.find(']', n);
+    for (size_t k = sLine.find('{', n); k < nEnd; k = sLine.find('{', k + 1))
+        a.push_back(sLine.substr(k, sLine.find('}', k) - k + 1));
+    return a;
+}
+
 std::string JsonText(const std::string& sLine, const std::string& sKey) {
     std::string s = "\"" + sKey + "\":\"";
     size_t n = sLine.find(s);

@@ -37,4 +37,8 @@ bool MakeFolder(const std::string& sPath);
 // when the line has no such field.
 long long JsonNumber(const std::string& sLine, const std::string& sKey, long long nMissing);
 std::string JsonText(const std::string& sLine, const std::string& sKey);
+// The objects of an array field of one JSON line of the runner's output (objects without nested
+// objects, as the runner writes its enemies and shots), each as its own text, so that no field of
+// another object is taken for one of it.
+std::vector<std::string> JsonObjects(const std::string& sLine, const std::string& sArray);
 std::vector<std::string> ReadLines(const std::string& sPath);
