@@ -28,14 +28,7 @@ class DisplayTest : public SdlTest {
         MakeWindow();
         ASSERT_TRUE(InitDDraw(hWnd, nW, nH, 8, 3));
         MakePalette(aPal);
-        ASSERT_EQ(lpDD->CreatePalette(DDPCAPS_8BIT, aPal, &pPal, nullptr), DD_OK);
-        ASSERT_TRUE(SetPalette(pPal));
-    }
-    void TearDown() override {
-        if (pPal)
-            pPal->Release();
-        pPal = nullptr;
-        SdlTest::TearDown();
+        ShowPalette();
     }
     void Fill(CBMPSCR* p, int nIndex) {
         ASSERT_TRUE(p->Lock());
@@ -54,9 +47,6 @@ class DisplayTest : public SdlTest {
         SHOT s = Shown();
         return s.nW ? s.At(s.nW / 2, s.nH / 2) : RGB{1, 2, 3};
     }
-
-    PALENTRY aPal[256];
-    CDDPALETTE* pPal = nullptr;
 };
 
 TEST_F(DisplayTest, FullScreenPictureIsScaledToACentredFourByThreeAreaWithBlackBars) {
@@ -152,9 +142,7 @@ TEST_F(DisplayTest, ChangingAFewPixelsShowsTheSameAsDrawingEverythingAgain) {
         ASSERT_EQ(partly.pixels.size(), whole.pixels.size());
         EXPECT_TRUE(partly.pixels == whole.pixels) << size.first;
         EXPECT_FALSE(before.pixels == whole.pixels) << size.first;
-        if (pPal)
-            pPal->Release();
-        pPal = nullptr;
+        ReleasePalette();
         QueueReset();
     }
 }

@@ -17,14 +17,7 @@ class ReplayShotTest : public SdlTest {
         ASSERT_TRUE(InitDDraw(hWnd, 64, 48, 8, 3));
         for (int i = 0; i < 256; ++i)
             aPal[i] = {BYTE(i), BYTE(255 - i), BYTE(i / 2), 0};
-        ASSERT_EQ(lpDD->CreatePalette(DDPCAPS_8BIT, aPal, &pPal, nullptr), DD_OK);
-        ASSERT_TRUE(SetPalette(pPal));
-    }
-    void TearDown() override {
-        if (pPal)
-            pPal->Release();
-        pPal = nullptr;
-        SdlTest::TearDown();
+        ShowPalette();
     }
     static void Fill(CBMPSCR* p, int nIndex) {
         ASSERT_TRUE(p->Lock());
@@ -38,9 +31,6 @@ class ReplayShotTest : public SdlTest {
         EXPECT_TRUE(ReadPng(dir / sName, pic, sError)) << sError;
         return pic;
     }
-
-    PALENTRY aPal[256];
-    CDDPALETTE* pPal = nullptr;
 };
 
 bool Same(const PALENTRY& a, const PALENTRY& b) {

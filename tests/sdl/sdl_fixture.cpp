@@ -47,12 +47,24 @@ void SdlTest::SetUp() {
 }
 
 void SdlTest::TearDown() {
+    ReleasePalette();
     CloseDSound();
     CloseDDraw();
     sdlbackend::Reset();
     QueueReset();
     for (const char* p : kapszSettings)
         unsetenv(p);
+}
+
+void SdlTest::ShowPalette() {
+    ASSERT_EQ(lpDD->CreatePalette(DDPCAPS_8BIT, aPal, &pPal, nullptr), DD_OK);
+    ASSERT_TRUE(SetPalette(pPal));
+}
+
+void SdlTest::ReleasePalette() {
+    if (pPal)
+        pPal->Release();
+    pPal = nullptr;
 }
 
 void SdlTest::Setting(const char* pszName, const std::string& sValue) {

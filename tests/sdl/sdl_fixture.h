@@ -53,7 +53,12 @@ class SdlTest : public ::testing::Test {
     // exit code 2 and the message.
     void ExpectReplayRefused(const BADREPLAY& c);
     std::string AudioFile() const { return dir / "audio.raw"; }
+    // Makes a palette of aPal and shows it; it is released by ReleasePalette or at the test's end.
+    void ShowPalette();
+    void ReleasePalette();
 
     TempDir dir;
     HWND hWnd = nullptr;
+    PALENTRY aPal[256] = {};
+    CDDPALETTE* pPal = nullptr;
 };
