@@ -30,8 +30,6 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
-#include <iterator>
-#include <memory>
 #include <vector>
 #include <zlib.h>
 
@@ -72,25 +70,21 @@ void U32(std::vector<uint8_t>& a, uint32_t n) {
         a.push_back((n >> (8 * i)) & 0xFF);
 }
 
-// The drawing state animations need: a colour map and the sixteen drawers, owned here. A game
-// made by another target sets the globals to its own (its constructor clears them without
-// freeing, its Close frees what it made), so they are pointed at these again at each use.
+// The drawing state animations need: a colour map and the sixteen drawers.
 struct DRAWING {
-    DRAWING() : pMap(std::make_unique<CRGBMAP>()) {
-        for (auto& p : apTrans)
-            p = std::make_unique<CTRANS>();
+    DRAWING() {
+        if (!gpRgbMap)
+            gpRgbMap = new CRGBMAP;
+        for (auto& p : gapTrans)
+            if (!p)
+                p = new CTRANS;
         bmp.Create(320, 200);
     }
-    std::unique_ptr<CRGBMAP> pMap;
-    std::unique_ptr<CTRANS> apTrans[std::size(gapTrans)];
     CBMP bmp;
 };
 
 DRAWING& Drawing() {
     static DRAWING d;
-    gpRgbMap = d.pMap.get();
-    for (size_t i = 0; i < std::size(gapTrans); ++i)
-        gapTrans[i] = d.apTrans[i].get();
     return d;
 }
 
