@@ -45,8 +45,11 @@ std::string SpawnXvfb(pid_t& pid) {
         std::string sFd = std::to_string(fds[1]);
         std::string sScreen = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
         freopen("/dev/null", "w", stderr);
+        // Without -noreset the server resets whenever its last client leaves, and hangs up on
+        // a client that connects meanwhile: a game starting as a screenshot ends would find no
+        // display.
         execlp("Xvfb", "Xvfb", "-displayfd", sFd.c_str(), "-screen", "0", sScreen.c_str(),
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
