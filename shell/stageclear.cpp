@@ -31,6 +31,11 @@ constexpr COLOUR kNameOutline = {64, 64, 128};
 constexpr COLOUR kPerfectOutline = {128, 64, 64};
 constexpr COLOUR kBonusOutline = {64, 64, 128};
 constexpr COLOUR kExpOutline = {128, 128, 64};
+constexpr COLOUR kHeadingOutline = {128, 96, 32};
+
+// The heading, centred in the band above the first row of cells.
+const char kszHeading[] = "STAGE CLEAR";
+constexpr int kHeadingY = 2;
 
 constexpr int kFirstX = 20, kLastX = 230, kCellW = 70;
 constexpr int kFirstY = 20, kCellH = 60;
@@ -125,14 +130,26 @@ void GiveBonus(CHERO* pHero, BONUSKIND eKind) {
     }
 }
 
-void NewPage(CBMP* pField) {
+// A page: the darkened play field under the heading.
+void NewPage(CBMP* pField, CFONT* pFont) {
     nTallyY = kFirstY;
-    if (pTallyBmp && pField)
+    if (!pTallyBmp)
+        return;
+    if (pField)
         pTallyBmp->Put(0, 0, pField);
+    if (pFont) {
+        pFont->SetBmp(pTallyBmp);
+        int nWidth = 8 * static_cast<int>(sizeof(kszHeading) - 1);
+        pFont->PutsOutLine((320 - nWidth) / 2, kHeadingY, kszHeading, Colour(kHeadingOutline));
+    }
 }
 
-void ShowTally() {
+// bClear: the whole visible screen is blanked first. In the 640 x 480 program the picture stands
+// 20 rows higher than the play field, whose last 20 rows would otherwise stay below it.
+void ShowTally(bool bClear) {
     if (pTallyBmp && CBmpScrV && CBmpScrV->Lock()) {
+        if (bClear)
+            CBmpScrV->Clear(0);
         CBmpScrV->Put(gpProfile->nTallyX, gpProfile->nTallyY, pTallyBmp);
         CBmpScrV->Unlock();
     }
@@ -142,6 +159,7 @@ void ShowTally() {
 
 int CGAME::StageClear() {
     LONG t = static_cast<LONG>(timeGetTime());
+    bool bFirst = false; // the tally's first picture
     switch (nWave) {
     case 0: {
         bMidiSkip = 1;
@@ -159,12 +177,12 @@ int CGAME::StageClear() {
             pDark->SetTrans(gpRgbMap, 8, 16);
             pDark->Bar(0, 0, 320, 200, Colour({0, 0, 0}));
         }
-        pTallyBmp->Put(0, 0, pBmp);
+        NewPage(pBmp, pFont);
         nTallyCount = 0;
         nTallyX = kFirstX;
-        nTallyY = kFirstY;
         nTallyDelay = 0;
         nWave = 1;
+        bFirst = true;
         break;
     }
     case 1: {
@@ -185,7 +203,7 @@ int CGAME::StageClear() {
             // Renewed before the cell is drawn, so the cell that opens a page keeps its picture
             // and name.
             if (nTallyY >= kPageEndY)
-                NewPage(pBmp);
+                NewPage(pBmp, pFont);
         }
         if (nTallyCount == 0 && nTallyDelay == 0) {
             if (pDef->apAni[0])
@@ -250,7 +268,7 @@ int CGAME::StageClear() {
     default:
         break;
     }
-    ShowTally();
+    ShowTally(bFirst);
     while (!TimePassed(t, 16)) {
     }
     return 1;

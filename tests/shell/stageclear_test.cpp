@@ -168,6 +168,25 @@ class TallyTest : public DataDirGameTest<TallyTest> {
         return a;
     }
 
+    // Above the cells, on the darkened field: the heading "STAGE CLEAR", its 11 cells centred
+    // on the picture (x 116 to 203) from row 2, white outlined in (128, 96, 32), nearest to
+    // (153, 102, 51) = 108 + 12 + 1 in the test map; nothing else in the band.
+    void ExpectHeading(const char* pszWhere) const {
+        constexpr int kOutline = 121;
+        EXPECT_EQ(Shown(kOutline, 0, 0, 320, 20),
+                  Written("STAGE CLEAR", 116, 2, kOutline, 0, 0, 320, 20))
+            << pszWhere;
+        PIXELS letters = Shown(kTestWhite, 0, 0, 320, 20);
+        EXPECT_GT(letters.size(), 100u) << pszWhere;
+        for (const auto& [x, y] : letters) {
+            EXPECT_TRUE(x >= 116 && x < 204 && y >= 2 && y < 18) << pszWhere << " " << x << "," << y;
+        }
+        EXPECT_EQ(Shown(Dark(), 0, 0, 320, 20).size() + Shown(kOutline, 0, 0, 320, 20).size() +
+                      letters.size(),
+                  320u * 20u)
+            << pszWhere;
+    }
+
     CTDPL pics, anis;
 };
 
@@ -191,7 +210,8 @@ TEST_F(TallyTest, WithoutDefinitionsItWalksTheTwentySlotsInTwentyFramesThenFades
     EXPECT_EQ(pGame->nWave, 2) << "the fade begins in the 22nd frame";
     EXPECT_EQ(pGame->nTick, 0);
     EXPECT_EQ(pUnseen->nKilled, 5);
-    EXPECT_EQ(Shown(Dark(), 0, 0, 320, 200).size(), 320u * 200u) << "no cell was drawn";
+    EXPECT_EQ(Shown(Dark(), 0, 20, 320, 200).size(), 320u * 180u) << "no cell was drawn";
+    ExpectHeading("the first page");
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -450,6 +470,7 @@ TEST_F(TallyTest, APageHoldsTwoRowsOfFourCellsAndTheNinthOpensAFreshOne) {
         EXPECT_EQ(picture(90, 20), Dark()) << p->pszName << ": the old page is gone";
         EXPECT_EQ(picture(20, 80), Dark()) << p->pszName;
         EXPECT_EQ(picture(20, 140), Dark()) << p->pszName << ": no third row";
+        ExpectHeading(p->pszName);
     }
 }
 
@@ -514,23 +535,32 @@ TEST_F(TallyTest, EnemiesLeftWhenTheStageEndsAreRemovedBeforeTheNextStage) {
 }
 
 // In the 640 x 480 profile the tally picture covers the play field shifted 20 rows up: the last
-// 20 rows of the play picture stay below it.
-TEST_F(TallyTest, TheTallyPictureIsTheFieldsSizeAndLeavesItsLastTwentyRowsShowing) {
+// 20 rows of the play picture below it are blanked with the rest of the screen.
+TEST_F(TallyTest, TheTallyPictureIsTheFieldsSizeAndTheRowsBelowItAreBlank) {
     EndStage();
     ASSERT_EQ(Work(), 1);
     headless::SCREENVIEW v = headless::Visible();
     auto at = [&](int x, int y) { return v.pPixels[y * v.nW + x]; };
-    const int nWhite = kTestWhite;
     for (int x : {160, 300, 479}) {
         SCOPED_TRACE(x);
         EXPECT_EQ(at(x, 119), 0) << "above the tally";
         EXPECT_EQ(at(x, 120), Dark());
         EXPECT_EQ(at(x, 319), Dark());
-        EXPECT_EQ(at(x, 320), nWhite) << "the play picture";
-        EXPECT_EQ(at(x, 339), nWhite);
+        EXPECT_EQ(at(x, 320), 0) << "not the play picture";
+        EXPECT_EQ(at(x, 339), 0);
     }
     EXPECT_EQ(at(159, 200), 0);
     EXPECT_EQ(at(480, 200), 0);
+    int nLeft = 0;
+    for (int y = 320; y < 340; ++y)
+        for (int x = 160; x < 480; ++x)
+            nLeft += at(x, y) != 0;
+    EXPECT_EQ(nLeft, 0);
+    // Later frames show the same picture at the same place, and nothing comes back below it.
+    ASSERT_EQ(Work(), 1);
+    ASSERT_EQ(pGame->nWave, 1);
+    EXPECT_EQ(at(300, 319), Dark());
+    EXPECT_EQ(at(300, 330), 0);
 }
 
 // Sword, missile and defence bonuses at the top of their 16-bit range stay there.
