@@ -130,23 +130,21 @@ void GiveBonus(CHERO* pHero, BONUSKIND eKind) {
     }
 }
 
-// A page: the darkened play field under the heading.
-void NewPage(CBMP* pField, CFONT* pFont) {
+void NewPage(CBMP* pField) {
     nTallyY = kFirstY;
-    if (!pTallyBmp)
-        return;
-    if (pField)
+    if (pTallyBmp && pField)
         pTallyBmp->Put(0, 0, pField);
-    if (pFont) {
+}
+
+// The heading is written again before every showing, over the tops of the first row's pictures.
+// bClear: the whole visible screen is blanked first. In the 640 x 480 program the picture stands
+// 20 rows higher than the play field, whose last 20 rows would otherwise stay below it.
+void ShowTally(CFONT* pFont, bool bClear) {
+    if (pTallyBmp && pFont) {
         pFont->SetBmp(pTallyBmp);
         int nWidth = 8 * static_cast<int>(sizeof(kszHeading) - 1);
         pFont->PutsOutLine((320 - nWidth) / 2, kHeadingY, kszHeading, Colour(kHeadingOutline));
     }
-}
-
-// bClear: the whole visible screen is blanked first. In the 640 x 480 program the picture stands
-// 20 rows higher than the play field, whose last 20 rows would otherwise stay below it.
-void ShowTally(bool bClear) {
     if (pTallyBmp && CBmpScrV && CBmpScrV->Lock()) {
         if (bClear)
             CBmpScrV->Clear(0);
@@ -177,7 +175,7 @@ int CGAME::StageClear() {
             pDark->SetTrans(gpRgbMap, 8, 16);
             pDark->Bar(0, 0, 320, 200, Colour({0, 0, 0}));
         }
-        NewPage(pBmp, pFont);
+        NewPage(pBmp);
         nTallyCount = 0;
         nTallyX = kFirstX;
         nTallyDelay = 0;
@@ -203,7 +201,7 @@ int CGAME::StageClear() {
             // Renewed before the cell is drawn, so the cell that opens a page keeps its picture
             // and name.
             if (nTallyY >= kPageEndY)
-                NewPage(pBmp, pFont);
+                NewPage(pBmp);
         }
         if (nTallyCount == 0 && nTallyDelay == 0) {
             if (pDef->apAni[0])
@@ -268,7 +266,7 @@ int CGAME::StageClear() {
     default:
         break;
     }
-    ShowTally(bFirst);
+    ShowTally(pFont, bFirst);
     while (!TimePassed(t, 16)) {
     }
     return 1;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the demo's screenshots in this folder with the headless runner: the winning key script
 # played once per profile, a picture taken every 25 frames, and the frames below kept under their
-# names; then the idle script for the game-over screen.
+# names; then the idle script for the game-over screen, and the winning play cut short in stage 1
+# with every key let go and End pressed, for the pause.
 #   docs/screens/make.sh [BUILD-FOLDER]     (default: build; run from the repository's top)
 # The frames follow tests/data/demo/win.keys on the demo as built; after a change to the demo's
 # scripts, pick them again from the runner's --state output.
@@ -32,5 +33,15 @@ for profile in 640 320; do
     "$runner" --data "$build/data" --profile "$profile" --input "$keys/idle.keys" \
         --frames 4100 --shots "$tmp/over$profile" --shot-every 50
     cp "$tmp/over$profile/frame004100.png" "$here/gameover-$profile.png"
+    # The pause: play stops at frame 2600, amid stage 1's bats, and "P A U S E" is written over
+    # the last picture. Space is let go with it, since Space, Ctrl and Return end the pause.
+    mkdir -p "$tmp/pause$profile"
+    {
+        awk -v p=2600 '/^#/ { next } $1 < p' "$keys/win.keys"
+        printf '%s\n' "2600 -DIK_SPACE" "2600 -DIK_LCONTROL" "2600 +DIK_END" "2601 -DIK_END"
+    } >"$tmp/pause.keys"
+    "$runner" --data "$build/data" --profile "$profile" --input "$tmp/pause.keys" \
+        --frames 2625 --shots "$tmp/pause$profile" --shot-every 25
+    cp "$tmp/pause$profile/frame002625.png" "$here/pause-$profile.png"
 done
 echo "make.sh: screenshots written to $here"
