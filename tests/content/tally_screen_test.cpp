@@ -23,9 +23,9 @@ struct PROFILECASE {
 
 // The first frame of the first tally of the winning play, or -1.
 long FirstTallyFrame(const TempDir& dir, const std::string& sProfile) {
-    RUNRESULT r = RunProgram(QUILL_HEADLESS_BIN, {"--data", kData, "--profile", sProfile,
-                                                  "--input", kWin, "--frames", "6000", "--state",
-                                                  dir / "s.json"});
+    RUNRESULT r =
+        RunProgram(QUILL_HEADLESS_BIN, {"--data", kData, "--profile", sProfile, "--input", kWin,
+                                        "--frames", "6000", "--state", dir / "s.json"});
     EXPECT_EQ(r.nExit, 0) << r.sErr;
     for (const auto& s : ReadLines(dir / "s.json"))
         if (JsonNumber(s, "bPlay", -1) == 0 && JsonNumber(s, "bScreen", -1) == SCREEN_TALLY)
@@ -49,10 +49,10 @@ TEST(DemoTally, CoversWhatThePlayFieldShowedAndCarriesItsHeading) {
         ASSERT_GT(nTally, 0) << "the winning play reaches the first tally";
         // Ten frames in: the cells are being counted, the fade has not begun.
         long nShot = nTally + 10;
-        RUNRESULT r = RunProgram(QUILL_HEADLESS_BIN,
-                                 {"--data", kData, "--profile", c.pszProfile, "--input", kWin,
-                                  "--frames", std::to_string(nShot), "--shots", dir / "shots",
-                                  "--shot-every", std::to_string(nShot)});
+        RUNRESULT r =
+            RunProgram(QUILL_HEADLESS_BIN, {"--data", kData, "--profile", c.pszProfile, "--input",
+                                            kWin, "--frames", std::to_string(nShot), "--shots",
+                                            dir / "shots", "--shot-every", std::to_string(nShot)});
         ASSERT_EQ(r.nExit, 0) << r.sErr;
         char szName[32];
         snprintf(szName, sizeof(szName), "/frame%06ld.png", nShot);

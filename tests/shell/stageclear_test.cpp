@@ -179,7 +179,8 @@ class TallyTest : public DataDirGameTest<TallyTest> {
         PIXELS letters = Shown(kTestWhite, 0, 0, 320, 20);
         EXPECT_GT(letters.size(), 100u) << pszWhere;
         for (const auto& [x, y] : letters) {
-            EXPECT_TRUE(x >= 116 && x < 204 && y >= 2 && y < 18) << pszWhere << " " << x << "," << y;
+            EXPECT_TRUE(x >= 116 && x < 204 && y >= 2 && y < 18)
+                << pszWhere << " " << x << "," << y;
         }
         EXPECT_EQ(Shown(Dark(), 0, 0, 320, 20).size() + Shown(kOutline, 0, 0, 320, 20).size() +
                       letters.size(),
