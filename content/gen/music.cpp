@@ -84,12 +84,17 @@ int Humanize(int nVel, int nTick, int nPitch) {
     return nVel + static_cast<int>((h >> 13) % 9) - 4;
 }
 
+// Every song's level, in percent of the channel volumes written below. The synthesizer takes a
+// channel volume to the power of two, so 71 % of it is half the amplitude: the songs peak near
+// half of full scale, which leaves the other half to the sound effects mixed over them.
+constexpr int kSongLevel = 71;
+
 TRACK NewTrack(const char* pszName, int nChannel, int nProgram, int nVolume, int nPan) {
     TRACK t;
     t.sName = pszName;
     t.nChannel = nChannel;
     t.nProgram = nProgram;
-    t.nVolume = nVolume;
+    t.nVolume = nVolume * kSongLevel / 100;
     t.nPan = nPan;
     return t;
 }

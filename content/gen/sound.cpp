@@ -168,10 +168,18 @@ SAMPLES Charge() {
     return a;
 }
 
-void SaveWav(const std::string& sPath, const SAMPLES& a) {
+// Written with its loudest sample at nPeak of full scale. The mixer adds the effects to each
+// other and to the music and clips the sum; the music peaks near half of full scale, so the
+// effects share the rest: a few of them at once stay below it.
+void SaveWav(const std::string& sPath, const SAMPLES& a, double nPeak) {
+    double nMax = 0;
+    for (double v : a)
+        nMax = std::max(nMax, std::fabs(v));
+    double nGain = nMax > 0 ? nPeak / nMax : 0;
     std::vector<int16_t> samples;
     for (double v : a)
-        samples.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767)));
+        samples.push_back(
+            static_cast<int16_t>(std::lround(std::clamp(v * nGain, -1.0, 1.0) * 32767)));
     std::string s = WavFile(kRate, 1, samples);
     std::string sTemp = sPath + ".tmp";
     FILE* f = fopen(sTemp.c_str(), "wb");
@@ -195,14 +203,16 @@ int main(int argc, char** argv) {
     try {
         std::string sDir = std::string(argv[1]) + "/wave";
         std::filesystem::create_directories(sDir);
-        SaveWav(sDir + "/Blip.wav", Blip());
-        SaveWav(sDir + "/Whoosh.wav", Whoosh());
-        SaveWav(sDir + "/Shot.wav", Shot());
-        SaveWav(sDir + "/Hit.wav", Hit());
-        SaveWav(sDir + "/Slash.wav", Slash());
-        SaveWav(sDir + "/Boom.wav", Boom());
+        // The sounds of every swing and shot are the quietest, an explosion the loudest.
+        SaveWav(sDir + "/Blip.wav", Blip(), 0.25);
+        SaveWav(sDir + "/Whoosh.wav", Whoosh(), 0.22);
+        SaveWav(sDir + "/Shot.wav", Shot(), 0.16);
+        SaveWav(sDir + "/Hit.wav", Hit(), 0.24);
+        SaveWav(sDir + "/Slash.wav", Slash(), 0.18);
+        SaveWav(sDir + "/Boom.wav", Boom(), 0.30);
         // The name the hero's charge sound is loaded by (기모으기: gathering strength).
-        SaveWav(sDir + "/Vantre \xEA\xB8\xB0\xEB\xAA\xA8\xEC\x9C\xBC\xEA\xB8\xB0.wav", Charge());
+        SaveWav(sDir + "/Vantre \xEA\xB8\xB0\xEB\xAA\xA8\xEC\x9C\xBC\xEA\xB8\xB0.wav", Charge(),
+                0.22);
     } catch (const std::exception& e) {
         fprintf(stderr, "demo_sound: error: %s\n", e.what());
         return 1;
