@@ -76,9 +76,9 @@ class MixTest : public ::testing::Test {
     // The stretch played once with the volumes of the settings file; what was heard.
     AUDIO Play(const std::string& sName, int nMusic, int nEffects) {
         fs::create_directories(dir / (sName + "/quillobar"));
-        dir.Write(sName + "/quillobar/quillobar.ini", "[sound]\nmusic = " + std::to_string(nMusic) +
-                                                          "\neffects = " +
-                                                          std::to_string(nEffects) + "\n");
+        dir.Write(sName + "/quillobar/quillobar.ini",
+                  "[sound]\nmusic = " + std::to_string(nMusic) +
+                      "\neffects = " + std::to_string(nEffects) + "\n");
         RealRun run(QUILL_BIN_640,
                     {{"SDL_AUDIODRIVER", "disk"},
                      {"SDL_DISKAUDIOFILE", dir / (sName + ".raw")},
