@@ -66,12 +66,21 @@ struct ENTRYDECL {
     std::vector<STMT> body;
     std::unique_ptr<STMT> pHeader; // a header word other than 0
     bool bBetween = false;         // bytes outside every entry: the body alone, no name
+    bool bNoEnd = false;           // no end word: the game reads on into what follows
 };
 
-// name(NAME, TAG, CLASS, VALUE, EXTRA, AUX1, AUX2): one keyword record as written.
+// name(NAME, TAG, CLASS, VALUE, EXTRA, AUX1, AUX2[, NAMEAT, AUX1AT, AUX2AT]): one keyword
+// record as written, with the pool offsets of its three strings when they are given.
 struct NAMEDECL {
     QSPOS pos;
-    EXPRPTR apField[7];
+    EXPRPTR apField[10];
+    bool bAt = false;
+};
+
+// pool(TEXT) and trailer(TEXT): the keyword table's string pool, and bytes behind its records.
+struct BYTESDECL {
+    QSPOS pos;
+    EXPRPTR pText;
 };
 
 struct OBJECTDECL {
@@ -152,6 +161,7 @@ struct PROGRAM {
     std::vector<std::pair<bool, size_t>> declared; // (object?, index), in source order
     std::deque<ENTRYDECL> entries;
     std::deque<NAMEDECL> names;
+    std::unique_ptr<BYTESDECL> pPool, pTrailer;
     std::set<std::string> included;
     std::vector<std::shared_ptr<const std::string>> files; // in the order they were read
     std::vector<QSERROR> errors;
@@ -269,9 +279,27 @@ class PARSER {
                     Expect(",");
                 d.apField[i] = Expression();
             }
+            if (lex.Peek().Is(",")) {
+                d.bAt = true;
+                for (int i = 7; i < 10; ++i) {
+                    Expect(",");
+                    d.apField[i] = Expression();
+                }
+            }
             Expect(")");
             Expect(";");
             prog.names.push_back(std::move(d));
+        } else if ((IsWord(t, "pool") || IsWord(t, "trailer")) && lex.Peek().Is("(")) {
+            std::unique_ptr<BYTESDECL>& p = t.sText == "pool" ? prog.pPool : prog.pTrailer;
+            if (p)
+                Fail(t.pos, "a second " + t.sText + "(...) (the first is at " + Where(p->pos) +
+                                ")");
+            p = std::make_unique<BYTESDECL>();
+            p->pos = t.pos;
+            Expect("(");
+            p->pText = Expression();
+            Expect(")");
+            Expect(";");
         } else if (IsWord(t, "include", "포함")) {
             QSTOKEN f = lex.Next();
             if (f.eKind != QSTOK::Text)
@@ -350,8 +378,6 @@ class PARSER {
             if (!EncodeCp949(n.sText, e.sName))
                 Fail(n.pos, "entry name not encodable in code page 949: '" + n.sText + "'");
         }
-        if (e.sName.empty())
-            Fail(n.pos, "empty entry name");
         if (e.sName.size() > 255)
             Fail(n.pos, "entry name is " + std::to_string(e.sName.size()) +
                             " bytes in code page 949 (at most 255)");
@@ -362,6 +388,10 @@ class PARSER {
             e.pHeader->pos = lex.Next().pos;
             e.pHeader->eKind = STMT::WORD;
             WordFields(*e.pHeader);
+        }
+        if (IsWord(lex.Peek(), "noend")) {
+            lex.Next();
+            e.bNoEnd = true;
         }
         Expect("{");
         for (;;) {
@@ -615,6 +645,8 @@ class COMPILER {
     int ClassId(const CLASSSPEC* pClass, const QSPOS& pos) const;
     void NameRecords();
     std::string EvalText(const EXPR& e, const std::string& sWhat);
+    std::string EvalBytes(const EXPR& e, const std::string& sWhat);
+    std::string KeywordBytes();
     void RawValue(const RAWARG& r, SCRIPTIMAGE& img);
     int CharacterIndex(const EXPR& e, const std::string& sMember, std::string& sName);
 
@@ -628,6 +660,8 @@ class COMPILER {
         KWIRECORD r;
         QSPOS pos;
         bool bUsed = false;
+        bool bAt = false;   // the pool offsets of the three strings are given
+        DWORD anAt[3] = {}; // name, first and second auxiliary string
     };
     std::map<std::string, NAMERECORD> named;
     int anClassId[5] = {0, 1, 2, 3, 4}; // the id each class has in the table, by its own id
@@ -846,6 +880,62 @@ void COMPILER::Keywords() {
         index[records[i].sName] = static_cast<int>(i);
 }
 
+std::string COMPILER::EvalBytes(const EXPR& e, const std::string& sWhat) {
+    VALUE v = Eval(e);
+    if (!v.bText)
+        Fail(e.pos, sWhat + " must be a text, not a number");
+    return v.s;
+}
+
+// The keyword table's bytes: as KwiFileBytes lays them out, or around the pool the source gives,
+// in which each string is at the offset its name(...) gives or else where the pool first holds it.
+std::string COMPILER::KeywordBytes() {
+    std::string sTrailer;
+    if (prog.pTrailer)
+        Guard([&] { sTrailer = EvalBytes(*prog.pTrailer->pText, "the trailer"); });
+    if (!prog.pPool) {
+        for (const auto& n : named)
+            if (n.second.bAt)
+                prog.Error(
+                    QSERROR{n.second.pos, "string offsets in name(...) need a pool(...) statement"});
+        return KwiFileBytes(records) + sTrailer;
+    }
+    std::string sPool;
+    Guard([&] { sPool = EvalBytes(*prog.pPool->pText, "the pool"); });
+    SCRIPTIMAGE img;
+    img.Long(static_cast<DWORD>(records.size()));
+    img.Long(static_cast<DWORD>(sPool.size()));
+    img.Bytes(sPool);
+    static const char* const apszString[] = {"name", "first auxiliary string",
+                                             "second auxiliary string"};
+    for (const auto& r : records) {
+        auto n = named.find(r.sName);
+        const NAMERECORD* pAt = n != named.end() && n->second.bAt ? &n->second : nullptr;
+        const std::string* aps[3] = {&r.sName, &r.sAux1, &r.sAux2};
+        std::string sShown;
+        if (!DecodeCp949Exact(r.sName, sShown))
+            sShown = r.sName;
+        for (int i = 0; i < 3; ++i) {
+            size_t nAt = pAt ? pAt->anAt[i] : QsPoolOffset(sPool, *aps[i]);
+            if (pAt && QsPoolOffset(sPool.substr(std::min<size_t>(nAt, sPool.size())),
+                                    *aps[i]) != 0)
+                prog.Error(QSERROR{pAt->pos, "the pool does not hold the " +
+                                                 std::string(apszString[i]) + " of '" + sShown +
+                                                 "' at offset " + std::to_string(nAt)});
+            else if (nAt == std::string::npos)
+                prog.Error(QSERROR{prog.pPool->pos, "the pool does not hold the " +
+                                                        std::string(apszString[i]) + " of '" +
+                                                        sShown + "'"});
+            img.Long(static_cast<DWORD>(nAt));
+        }
+        img.Char(r.bTag);
+        img.Short(static_cast<WORD>(r.nClass));
+        img.Long(r.nValue);
+        img.Long(r.nExtra);
+    }
+    return img.Data() + sTrailer;
+}
+
 std::string COMPILER::EvalText(const EXPR& e, const std::string& sWhat) {
     VALUE v = Eval(e);
     if (!v.bText)
@@ -875,6 +965,15 @@ void COMPILER::NameRecords() {
             n.r.nExtra = static_cast<DWORD>(nExtra);
             n.r.sAux1 = EvalText(*d.apField[5], "the first auxiliary string");
             n.r.sAux2 = EvalText(*d.apField[6], "the second auxiliary string");
+            static const char* const apszAt[] = {"the name's offset", "the first auxiliary "
+                                                 "string's offset", "the second auxiliary "
+                                                 "string's offset"};
+            n.bAt = d.bAt;
+            for (int i = 0; d.bAt && i < 3; ++i) {
+                long long nAt = EvalNumber(*d.apField[7 + i], apszAt[i]);
+                CheckRange(d.apField[7 + i]->pos, nAt, 0, UINT32_MAX, apszAt[i]);
+                n.anAt[i] = static_cast<DWORD>(nAt);
+            }
             std::string sShown;
             if (!DecodeCp949Exact(n.r.sName, sShown))
                 sShown = n.r.sName;
@@ -1103,7 +1202,7 @@ void COMPILER::Emit(const ENTRYDECL& e, SCRIPTIMAGE& img) {
                 RawValue(s.raw[0], one);
             img.Bytes(one.Data());
         });
-    if (!e.bBetween && !bOwnEnd)
+    if (!e.bBetween && !bOwnEnd && !e.bNoEnd)
         img.End();
 }
 
@@ -1114,6 +1213,7 @@ bool COMPILER::Run(QSOUTPUT& out) {
     SCRIPTIMAGE img;
     for (const auto& e : prog.entries)
         Emit(e, img);
+    std::string sKeywords = KeywordBytes();
     // Errors whose cause was already reported elsewhere carry no message.
     std::vector<QSERROR> kept;
     for (auto& e : prog.errors)
@@ -1123,11 +1223,15 @@ bool COMPILER::Run(QSOUTPUT& out) {
     if (!prog.errors.empty())
         return false;
     out.sObject = img.Data();
-    out.sKeywords = KwiFileBytes(records);
+    out.sKeywords = sKeywords;
     return true;
 }
 
 } // namespace
+
+size_t QsPoolOffset(const std::string& sPool, const std::string& s) {
+    return sPool.find(s + '\0');
+}
 
 bool IsQsReserved(const std::string& sName) {
     for (const char* p : kapszReserved)

@@ -23,5 +23,9 @@ bool CompileQs(const std::vector<QSSOURCE>& sources, QSOUTPUT& out,
 bool CompileQsFiles(const std::vector<std::string>& paths, QSOUTPUT& out,
                     std::vector<std::string>& errors);
 
+// Where a keyword table's string pool first holds the string s (followed by its NUL), or npos.
+// A source's pool(...) places every string that its name(...) gives no offset for there.
+size_t QsPoolOffset(const std::string& sPool, const std::string& s);
+
 // Source-language words that no name may take.
 bool IsQsReserved(const std::string& sName);

@@ -9,6 +9,7 @@
 #include "tools/qs_text.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -26,6 +27,9 @@ struct NAMEDOBJECT {
 struct ENTRYSPAN {
     std::string sName; // code page 949
     DWORD nStart;
+    size_t nRecord; // in the keyword table
+    DWORD nLimit;   // where the next entry printed as one begins, or the end of the file
+    bool bRaw;      // its header and name do not fit before nLimit: printed as bytes
 };
 
 // One decoded argument.
@@ -40,6 +44,13 @@ std::string ReadBytes(const std::string& sPath) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+DWORD Le32(const std::string& s, size_t p) {
+    DWORD dw = 0;
+    for (int i = 3; i >= 0; --i)
+        dw = (dw << 8) | static_cast<BYTE>(s[p + i]);
+    return dw;
 }
 
 bool IsIdentifier(const std::string& s) {
@@ -82,6 +93,15 @@ std::string WordText(const WORDFIELDS& f, const std::string& sClass) {
            ", " + std::to_string(f.nMember) + ")";
 }
 
+// Bytes as the words and bytes they make, one statement a line.
+void RawLines(const std::string& s, const char* pszIndent, std::string& sOut) {
+    size_t i = 0;
+    for (; i + 4 <= s.size(); i += 4)
+        sOut += pszIndent + ("long " + std::to_string(Le32(s, i)) + ";\n");
+    for (; i < s.size(); ++i)
+        sOut += pszIndent + ("char " + std::to_string(static_cast<BYTE>(s[i])) + ";\n");
+}
+
 class DISASSEMBLER {
   public:
     DISASSEMBLER(const std::string& sDir) : sDir(sDir) {}
@@ -89,12 +109,22 @@ class DISASSEMBLER {
 
   private:
     bool Keywords(std::string& sError);
-    bool Records(std::string& sOut, std::string& sError);
-    // Prints the entry at e.nStart up to and with its end word, which must lie before nLimit.
-    bool Entry(const ENTRYSPAN& e, DWORD nLimit, const std::string& sLimit, DWORD& nNext,
-               std::string& sOut, std::string& sError);
-    // Reads the arguments a member takes, staying before nEnd; false when they do not fit.
-    bool ReadArgs(const MEMBERSPEC* pMember, DWORD& p, DWORD nEnd, std::vector<ARGVALUE>& out);
+    // Finds the entries among the records; refuses an entry the game cannot run.
+    bool Classify(std::string& sError);
+    void Records(std::string& sOut);
+    // Prints the entry at e.nStart: its statements up to its end word, as far as they lie before
+    // nLimit (where the next entry begins); an entry whose reading goes on past nLimit is printed
+    // up to nLimit and has no end word of its own.
+    void Entry(const ENTRYSPAN& e, DWORD& nNext, std::string& sOut);
+    // One word at p and the arguments the classes of its id read, as the game reads them;
+    // false when they do not fit in the file. q is where the next word begins.
+    bool Step(DWORD p, WORDFIELDS& f, std::vector<const CLASSSPEC*>& classes,
+              std::vector<ARGVALUE>& args, DWORD& q) const;
+    // Where the run of an entry that the game found at nStart ends, or 0 when it reaches the end
+    // of the file before its end word.
+    DWORD RunEnd(DWORD nStart, size_t nName) const;
+    // Reads the arguments a member takes; false when they do not fit in the file.
+    bool ReadArgs(const MEMBERSPEC* pMember, DWORD& p, std::vector<ARGVALUE>& out) const;
     std::string Target(const CLASSSPEC* pClass, int nObject) const;
     std::string Named(const WORDFIELDS& f, const CLASSSPEC* pClass, const MEMBERSPEC* pMember,
                       const std::vector<ARGVALUE>& args) const;
@@ -103,12 +133,7 @@ class DISASSEMBLER {
     std::string ClassText(int nId) const;
     static std::string RawArgs(const std::vector<ARGVALUE>& args);
     static void Between(const std::string& s, std::string& sOut);
-    DWORD Word(DWORD p) const {
-        DWORD dw = 0;
-        for (int i = 3; i >= 0; --i)
-            dw = (dw << 8) | static_cast<BYTE>(sObject[p + i]);
-        return dw;
-    }
+    DWORD Word(DWORD p) const { return Le32(sObject, p); }
     // Whether the record's value points at a stored copy of its name behind a word.
     bool PointsAtItsName(const KWIRECORD& r) const {
         DWORD v = r.nValue;
@@ -117,14 +142,25 @@ class DISASSEMBLER {
                static_cast<BYTE>(sObject[v + 4]) == r.sName.size() &&
                sObject.compare(v + 5, r.sName.size(), r.sName) == 0;
     }
+    // Whether the record's strings stand where a source's pool(...) places them by itself.
+    bool PlacedByThePool(size_t i) const {
+        const KWIRECORD& r = records[i];
+        return !bOwnPool || (anAt[i][0] == QsPoolOffset(sPool, r.sName) &&
+                             anAt[i][1] == QsPoolOffset(sPool, r.sAux1) &&
+                             anAt[i][2] == QsPoolOffset(sPool, r.sAux2));
+    }
 
     std::string sDir;
     std::string sKwiPath, sObjectPath;
-    std::string sObject;
+    std::string sKeywords, sObject;
     std::vector<KWIRECORD> records;
+    std::vector<std::array<DWORD, 3>> anAt; // pool offsets of each record's three strings
+    std::string sPool, sTrailer;
+    bool bOwnPool = false; // the pool is not laid out as KwiFileBytes lays it out
     int anClassId[5] = {0, 1, 2, 3, 4}; // the table's id of each class, by the class's own id
     std::vector<NAMEDOBJECT> objects;
     std::vector<ENTRYSPAN> entries;
+    std::vector<int> recordEntry; // index in entries of each record's entry, or -1
 };
 
 bool DISASSEMBLER::Keywords(std::string& sError) {
@@ -134,6 +170,12 @@ bool DISASSEMBLER::Keywords(std::string& sError) {
             sKwiPath + ": error: cannot read the keyword table (missing, short or inconsistent)";
         return false;
     }
+    // The table as the game loaded it; the offsets and the bytes around them from the file.
+    sKeywords = ReadBytes(sKwiPath);
+    DWORD nPool = Le32(sKeywords, 4);
+    sPool = sKeywords.substr(8, nPool);
+    size_t nRecords = 8 + static_cast<size_t>(nPool);
+    sTrailer = sKeywords.substr(nRecords + 23 * static_cast<size_t>(kwi.nCount));
     for (int i = 0; i < kwi.nCount; ++i) {
         const KWIENTRY* p = kwi.GetItem(i);
         KWIRECORD r;
@@ -150,13 +192,10 @@ bool DISASSEMBLER::Keywords(std::string& sError) {
             return false;
         }
         records.push_back(r);
+        size_t q = nRecords + 23 * static_cast<size_t>(i);
+        anAt.push_back({Le32(sKeywords, q), Le32(sKeywords, q + 4), Le32(sKeywords, q + 8)});
     }
-    if (KwiFileBytes(records) != ReadBytes(sKwiPath)) {
-        sError = sKwiPath + ": error: the string pool is not laid out as quill script build lays "
-                            "it out (each string once, in the order the records use them, after "
-                            "an empty one); such a table cannot be printed as source";
-        return false;
-    }
+    bOwnPool = KwiFileBytes(records) + sTrailer != sKeywords;
     for (const auto& c : gaScriptClass) {
         auto it = std::find_if(records.begin(), records.end(),
                                [&](const KWIRECORD& r) { return r.sName == c.pszCp949; });
@@ -185,19 +224,51 @@ std::string DISASSEMBLER::ClassText(int nId) const {
     return classes.size() == 1 ? std::string(classes[0]->pszKorean) : std::to_string(nId);
 }
 
-// The keyword records: the ones a declaration or an entry gives as the compiler writes them are
-// left to those; every other is printed as name(...).
-bool DISASSEMBLER::Records(std::string& sOut, std::string& sError) {
-    std::string sNames, sObjects;
+bool DISASSEMBLER::Step(DWORD p, WORDFIELDS& f, std::vector<const CLASSSPEC*>& classes,
+                        std::vector<ARGVALUE>& args, DWORD& q) const {
+    if (sObject.size() < 4 || p > sObject.size() - 4)
+        return false;
+    f = SplitWord(Word(p));
+    classes.clear();
+    args.clear();
+    q = p + 4;
+    if (f.nKind == SCRIPT_KIND_END)
+        return true;
+    classes = ClassesOf(f.nClass);
+    for (const CLASSSPEC* pClass : classes)
+        if (!ReadArgs(FindScriptMember(pClass->nId, f.nKind == SCRIPT_KIND_PROPERTY, f.nMember), q,
+                      args))
+            return false;
+    return true;
+}
+
+DWORD DISASSEMBLER::RunEnd(DWORD nStart, size_t nName) const {
+    WORDFIELDS f;
+    std::vector<const CLASSSPEC*> classes;
+    std::vector<ARGVALUE> args;
+    for (DWORD p = nStart + 5 + static_cast<DWORD>(nName), q = 0;; p = q) {
+        if (!Step(p, f, classes, args, q))
+            return 0;
+        if (f.nKind == SCRIPT_KIND_END)
+            return q;
+    }
+}
+
+// An entry is a record whose value points at its name behind a header word of kind 0, and whose
+// run reaches its end word. A record tagged as an entry must be one; any other record that is
+// one is printed as an entry too.
+bool DISASSEMBLER::Classify(std::string& sError) {
+    recordEntry.assign(records.size(), -1);
     for (size_t i = 0; i < records.size(); ++i) {
         const KWIRECORD& r = records[i];
-        bool bPlain = r.sAux1.empty() && r.sAux2.empty() && r.nExtra == 0;
-        const CLASSSPEC* pClassName = nullptr;
+        bool bClassName = false;
         for (const auto& c : gaScriptClass)
-            if (r.sName == c.pszCp949)
-                pClassName = &c;
-        bool bEntry = !pClassName && PointsAtItsName(r);
-        if (!pClassName && !bEntry && r.bTag == KWI_TAG_ENTRY) {
+            bClassName = bClassName || r.sName == c.pszCp949;
+        if (bClassName)
+            continue;
+        bool bPoints = PointsAtItsName(r);
+        bool bTagged = r.bTag == KWI_TAG_ENTRY;
+        if (bTagged && !bPoints) {
             sError =
                 sKwiPath + ": error: entry '" + Shown(r.sName) + "' has the offset " +
                 std::to_string(r.nValue) +
@@ -206,16 +277,69 @@ bool DISASSEMBLER::Records(std::string& sOut, std::string& sError) {
                                             : ", where " + sObjectPath + " does not hold its name");
             return false;
         }
-        if (bEntry) {
-            WORDFIELDS f = SplitWord(Word(r.nValue));
-            if (f.nKind != SCRIPT_KIND_HEADER) {
-                sError = sObjectPath + ": error: entry '" + Shown(r.sName) + "' at offset " +
-                         std::to_string(r.nValue) + " has a header word of kind " +
-                         std::to_string(f.nKind) + ", not 0";
-                return false;
-            }
-            entries.push_back({r.sName, r.nValue});
+        if (!bPoints)
+            continue;
+        WORDFIELDS f = SplitWord(Word(r.nValue));
+        if (f.nKind != SCRIPT_KIND_HEADER) {
+            if (!bTagged)
+                continue;
+            sError = sObjectPath + ": error: entry '" + Shown(r.sName) + "' at offset " +
+                     std::to_string(r.nValue) + " has a header word of kind " +
+                     std::to_string(f.nKind) + ", not 0";
+            return false;
         }
+        if (!RunEnd(r.nValue, r.sName.size())) {
+            if (!bTagged)
+                continue;
+            sError = sObjectPath + ": error: entry '" + Shown(r.sName) + "' at offset " +
+                     std::to_string(r.nValue) + " runs into the end of the file at offset " +
+                     std::to_string(sObject.size()) + " before its end word";
+            return false;
+        }
+        entries.push_back({r.sName, r.nValue, i, 0, false});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const ENTRYSPAN& a, const ENTRYSPAN& b) { return a.nStart < b.nStart; });
+    // From the last entry back, so that an entry printed as bytes sets no limit.
+    DWORD nLimit = static_cast<DWORD>(sObject.size());
+    for (size_t i = entries.size(); i-- > 0;) {
+        ENTRYSPAN& e = entries[i];
+        e.nLimit = nLimit;
+        e.bRaw = nLimit - e.nStart < 5 + e.sName.size();
+        if (!e.bRaw) {
+            recordEntry[e.nRecord] = static_cast<int>(i);
+            nLimit = e.nStart;
+        }
+    }
+    return true;
+}
+
+// The string pool and the bytes behind the records when they are not as quill script build lays
+// them out; then the keyword records: the ones a declaration or an entry gives as the compiler
+// writes them are left to those, every other is printed as name(...).
+void DISASSEMBLER::Records(std::string& sOut) {
+    if (bOwnPool) {
+        sOut += "\npool(";
+        for (size_t i = 0; i < sPool.size();) {
+            size_t n = sPool.find('\0', i);
+            n = n == std::string::npos ? sPool.size() : n + 1;
+            sOut += "\n    " + QuoteCp949(sPool.substr(i, n - i));
+            i = n;
+        }
+        sOut += sPool.empty() ? "\"\");\n" : ");\n";
+    }
+    if (!sTrailer.empty())
+        sOut += "\ntrailer(" + QuoteCp949(sTrailer) + ");\n";
+    std::string sNames, sObjects;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const KWIRECORD& r = records[i];
+        bool bPlaced = PlacedByThePool(i);
+        bool bPlain = r.sAux1.empty() && r.sAux2.empty() && r.nExtra == 0 && bPlaced;
+        const CLASSSPEC* pClassName = nullptr;
+        for (const auto& c : gaScriptClass)
+            if (r.sName == c.pszCp949)
+                pClassName = &c;
+        bool bEntry = recordEntry[i] >= 0;
         std::string sShown;
         bool bText = DecodeCp949Exact(r.sName, sShown);
         bool bKept = false;
@@ -235,17 +359,21 @@ bool DISASSEMBLER::Records(std::string& sOut, std::string& sError) {
                 bKept = true;
             }
         }
-        if (!bKept)
-            sNames += "name(" + QuoteCp949(r.sName) + ", " + std::to_string(r.bTag) + ", " +
-                      std::to_string(r.nClass) + ", " + std::to_string(r.nValue) + ", " +
-                      std::to_string(r.nExtra) + ", " + QuoteCp949(r.sAux1) + ", " +
-                      QuoteCp949(r.sAux2) + ");\n";
+        if (bKept)
+            continue;
+        sNames += "name(" + QuoteCp949(r.sName) + ", " + std::to_string(r.bTag) + ", " +
+                  std::to_string(r.nClass) + ", " + std::to_string(r.nValue) + ", " +
+                  std::to_string(r.nExtra) + ", " + QuoteCp949(r.sAux1) + ", " +
+                  QuoteCp949(r.sAux2);
+        if (!bPlaced)
+            sNames += ", " + std::to_string(anAt[i][0]) + ", " + std::to_string(anAt[i][1]) +
+                      ", " + std::to_string(anAt[i][2]);
+        sNames += ");\n";
     }
     if (!sNames.empty())
         sOut += "\n" + sNames;
     if (!sObjects.empty())
         sOut += "\n" + sObjects;
-    return true;
 }
 
 std::string DISASSEMBLER::Target(const CLASSSPEC* pClass, int nObject) const {
@@ -263,10 +391,10 @@ std::string DISASSEMBLER::Target(const CLASSSPEC* pClass, int nObject) const {
     return std::string(pClass->pszKorean) + "[" + std::to_string(nObject) + "]";
 }
 
-bool DISASSEMBLER::ReadArgs(const MEMBERSPEC* pMember, DWORD& p, DWORD nEnd,
-                            std::vector<ARGVALUE>& out) {
+bool DISASSEMBLER::ReadArgs(const MEMBERSPEC* pMember, DWORD& p, std::vector<ARGVALUE>& out) const {
     if (!pMember)
         return true;
+    DWORD nEnd = static_cast<DWORD>(sObject.size());
     DWORD q = p;
     for (int i = 0; i < pMember->nArgs; ++i) {
         ARGVALUE v{pMember->aArg[i].bType, 0, ""};
@@ -276,7 +404,7 @@ bool DISASSEMBLER::ReadArgs(const MEMBERSPEC* pMember, DWORD& p, DWORD nEnd,
                 return false;
             nBytes = 1 + static_cast<BYTE>(sObject[q]);
         }
-        if (nEnd - q < nBytes)
+        if (q > nEnd || nEnd - q < nBytes)
             return false;
         if (v.bType == ARG_STRING) {
             v.sText = sObject.substr(q + 1, nBytes - 1);
@@ -351,59 +479,35 @@ std::string DISASSEMBLER::Named(const WORDFIELDS& f, const CLASSSPEC* pClass,
     return s + ");";
 }
 
-// Bytes no entry holds, as the words and bytes they make.
+// Bytes no entry form holds, as the words and bytes they make.
 void DISASSEMBLER::Between(const std::string& s, std::string& sOut) {
     if (s.empty())
         return;
     sOut += "\n";
-    size_t i = 0;
-    for (; i + 4 <= s.size(); i += 4) {
-        DWORD dw = 0;
-        for (int k = 3; k >= 0; --k)
-            dw = (dw << 8) | static_cast<BYTE>(s[i + k]);
-        sOut += "long " + std::to_string(dw) + ";\n";
-    }
-    for (; i < s.size(); ++i)
-        sOut += "char " + std::to_string(static_cast<BYTE>(s[i])) + ";\n";
+    RawLines(s, "", sOut);
 }
 
-bool DISASSEMBLER::Entry(const ENTRYSPAN& e, DWORD nLimit, const std::string& sLimit, DWORD& nNext,
-                         std::string& sOut, std::string& sError) {
-    std::string sShown;
-    bool bText = DecodeCp949Exact(e.sName, sShown);
-    WORDFIELDS header = SplitWord(Word(e.nStart));
-    sOut += "\nentry ";
-    sOut += bText && IsBareEntryName(sShown) ? sShown : QuoteCp949(e.sName);
-    if (Word(e.nStart) != 0)
-        sOut += " " + WordText(header, ClassText(header.nClass));
-    sOut += " {\n";
+void DISASSEMBLER::Entry(const ENTRYSPAN& e, DWORD& nNext, std::string& sOut) {
+    const DWORD nLimit = e.nLimit;
+    std::string sBody;
+    bool bEnded = false;
     DWORD p = e.nStart + 5 + static_cast<DWORD>(e.sName.size());
     for (;;) {
-        std::vector<ARGVALUE> args;
-        DWORD q = p + 4;
-        bool bFits = nLimit >= 4 && p <= nLimit - 4;
-        WORDFIELDS f{};
+        WORDFIELDS f;
         std::vector<const CLASSSPEC*> classes;
-        if (bFits) {
-            f = SplitWord(Word(p));
-            if (f.nKind != SCRIPT_KIND_END)
-                classes = ClassesOf(f.nClass);
-            for (const CLASSSPEC* pClass : classes)
-                bFits =
-                    bFits && ReadArgs(FindScriptMember(pClass->nId, f.nKind == SCRIPT_KIND_PROPERTY,
-                                                       f.nMember),
-                                      q, nLimit, args);
-        }
-        if (!bFits) {
-            sError = sObjectPath + ": error: entry '" + Shown(e.sName) + "' at offset " +
-                     std::to_string(e.nStart) + " runs into " + sLimit + " at offset " +
-                     std::to_string(nLimit) + " before its end word";
-            return false;
+        std::vector<ARGVALUE> args;
+        DWORD q = 0;
+        // The run reaches its end word (Classify), so every step up to it fits in the file.
+        if (!Step(p, f, classes, args, q) || q > nLimit) {
+            RawLines(sObject.substr(p, nLimit - p), "    ", sBody);
+            p = nLimit;
+            break;
         }
         if (f.nKind == SCRIPT_KIND_END) {
             if (Word(p) != 1)
-                sOut += "    " + WordText(f, ClassText(f.nClass)) + ";\n";
-            nNext = p + 4;
+                sBody += "    " + WordText(f, ClassText(f.nClass)) + ";\n";
+            p = q;
+            bEnded = true;
             break;
         }
         std::string sLine;
@@ -414,11 +518,20 @@ bool DISASSEMBLER::Entry(const ENTRYSPAN& e, DWORD nLimit, const std::string& sL
                       args);
         if (sLine.empty())
             sLine = WordText(f, ClassText(f.nClass)) + RawArgs(args) + ";";
-        sOut += "    " + sLine + "\n";
+        sBody += "    " + sLine + "\n";
         p = q;
     }
-    sOut += "}\n";
-    return true;
+    std::string sShown;
+    bool bText = DecodeCp949Exact(e.sName, sShown);
+    WORDFIELDS header = SplitWord(Word(e.nStart));
+    sOut += "\nentry ";
+    sOut += bText && IsBareEntryName(sShown) ? sShown : QuoteCp949(e.sName);
+    if (Word(e.nStart) != 0)
+        sOut += " " + WordText(header, ClassText(header.nClass));
+    if (!bEnded)
+        sOut += " noend";
+    sOut += " {\n" + sBody + "}\n";
+    nNext = p;
 }
 
 bool DISASSEMBLER::Run(std::string& sSource, std::string& sError) {
@@ -432,35 +545,28 @@ bool DISASSEMBLER::Run(std::string& sSource, std::string& sError) {
         return false;
     }
     sObject = ReadBytes(sObjectPath);
+    if (!Classify(sError))
+        return false;
 
     std::string sOut = "// Printed by quill script disasm from " + sDir + ".\n";
-    if (!Records(sOut, sError))
-        return false;
-    std::sort(entries.begin(), entries.end(),
-              [](const ENTRYSPAN& a, const ENTRYSPAN& b) { return a.nStart < b.nStart; });
+    Records(sOut);
+    // Each entry is printed from its start up to where the next one begins; bytes before the
+    // first, after an entry's end word and of an entry that cannot be printed as one stand alone.
     DWORD p = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const ENTRYSPAN& e = entries[i];
-        if (e.nStart < p) {
-            sError = sObjectPath + ": error: entry '" + Shown(e.sName) + "' at offset " +
-                     std::to_string(e.nStart) + " begins inside entry '" +
-                     Shown(entries[i - 1].sName) + "'";
-            return false;
-        }
+    for (const ENTRYSPAN& e : entries) {
+        if (e.bRaw)
+            continue;
         Between(sObject.substr(p, e.nStart - p), sOut);
-        bool bLast = i + 1 == entries.size();
-        DWORD nLimit = bLast ? static_cast<DWORD>(sObject.size()) : entries[i + 1].nStart;
-        std::string sLimit = bLast ? std::string("the end of the file")
-                                   : "entry '" + Shown(entries[i + 1].sName) + "'";
-        if (!Entry(e, nLimit, sLimit, p, sOut, sError))
-            return false;
+        Entry(e, p, sOut);
+        Between(sObject.substr(p, e.nLimit - p), sOut);
+        p = e.nLimit;
     }
     Between(sObject.substr(p), sOut);
 
     // The printed source must give back exactly the files it came from.
     QSOUTPUT again;
     std::vector<std::string> errors;
-    if (!CompileQs({{"<disasm>", sOut}}, again, errors) || again.sKeywords != ReadBytes(sKwiPath) ||
+    if (!CompileQs({{"<disasm>", sOut}}, again, errors) || again.sKeywords != sKeywords ||
         again.sObject != sObject) {
         sError = sObjectPath +
                  ": error: the files cannot be printed as source that compiles back to them";

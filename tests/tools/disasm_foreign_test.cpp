@@ -263,7 +263,8 @@ TEST(DisasmForeignTest, SourceFormsForForeignFilesCheckTheirFields) {
 TEST(DisasmForeignTest, FilesTheGameCannotUseAreRefusedNamingTheFirstFault) {
     TempDir dir;
     const std::string sKwi = dir / "Kipo.KWI", sO = dir / "Kipo.O";
-    // E's fade reads F's first byte as its code, and the next word would cross into F.
+    // E's fade reads F's first byte as its code; E goes on through F's bytes, reading F's end
+    // word as part of two words of no class, and finds no end word before the end of the file.
     std::string sTwo = EntryBytes("E", Le(0x0300000B, 4)).substr(0, 10) + EntryBytes("F", "");
     const struct {
         const char* pszWhat;
@@ -299,10 +300,10 @@ TEST(DisasmForeignTest, FilesTheGameCannotUseAreRefusedNamingTheFirstFault) {
                                                         "ab"},
          sO + ": error: entry 'E' at offset 0 runs into the end of the file at offset 13 before "
               "its end word"},
-        {"an entry running into the next",
+        {"an entry running through the next into the end of the file",
          {Table(With({{"E", "", "", 3, 0, 0, 0}, {"F", "", "", 3, 0, 10, 0}})), sTwo},
-         sO +
-             ": error: entry 'E' at offset 0 runs into entry 'F' at offset 10 before its end word"},
+         sO + ": error: entry 'E' at offset 0 runs into the end of the file at offset 20 before "
+              "its end word"},
         {"a class name missing",
          {Table({{kDialog, "", "", 1, 3, 0, 0},
                  {kStage, "", "", 1, 1, 0, 0},
