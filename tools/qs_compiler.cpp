@@ -292,8 +292,8 @@ class PARSER {
         } else if ((IsWord(t, "pool") || IsWord(t, "trailer")) && lex.Peek().Is("(")) {
             std::unique_ptr<BYTESDECL>& p = t.sText == "pool" ? prog.pPool : prog.pTrailer;
             if (p)
-                Fail(t.pos, "a second " + t.sText + "(...) (the first is at " + Where(p->pos) +
-                                ")");
+                Fail(t.pos,
+                     "a second " + t.sText + "(...) (the first is at " + Where(p->pos) + ")");
             p = std::make_unique<BYTESDECL>();
             p->pos = t.pos;
             Expect("(");
@@ -896,8 +896,8 @@ std::string COMPILER::KeywordBytes() {
     if (!prog.pPool) {
         for (const auto& n : named)
             if (n.second.bAt)
-                prog.Error(
-                    QSERROR{n.second.pos, "string offsets in name(...) need a pool(...) statement"});
+                prog.Error(QSERROR{n.second.pos,
+                                   "string offsets in name(...) need a pool(...) statement"});
         return KwiFileBytes(records) + sTrailer;
     }
     std::string sPool;
@@ -917,8 +917,8 @@ std::string COMPILER::KeywordBytes() {
             sShown = r.sName;
         for (int i = 0; i < 3; ++i) {
             size_t nAt = pAt ? pAt->anAt[i] : QsPoolOffset(sPool, *aps[i]);
-            if (pAt && QsPoolOffset(sPool.substr(std::min<size_t>(nAt, sPool.size())),
-                                    *aps[i]) != 0)
+            if (pAt &&
+                QsPoolOffset(sPool.substr(std::min<size_t>(nAt, sPool.size())), *aps[i]) != 0)
                 prog.Error(QSERROR{pAt->pos, "the pool does not hold the " +
                                                  std::string(apszString[i]) + " of '" + sShown +
                                                  "' at offset " + std::to_string(nAt)});
@@ -965,8 +965,10 @@ void COMPILER::NameRecords() {
             n.r.nExtra = static_cast<DWORD>(nExtra);
             n.r.sAux1 = EvalText(*d.apField[5], "the first auxiliary string");
             n.r.sAux2 = EvalText(*d.apField[6], "the second auxiliary string");
-            static const char* const apszAt[] = {"the name's offset", "the first auxiliary "
-                                                 "string's offset", "the second auxiliary "
+            static const char* const apszAt[] = {"the name's offset",
+                                                 "the first auxiliary "
+                                                 "string's offset",
+                                                 "the second auxiliary "
                                                  "string's offset"};
             n.bAt = d.bAt;
             for (int i = 0; d.bAt && i < 3; ++i) {

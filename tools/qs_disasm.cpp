@@ -156,7 +156,7 @@ class DISASSEMBLER {
     std::vector<KWIRECORD> records;
     std::vector<std::array<DWORD, 3>> anAt; // pool offsets of each record's three strings
     std::string sPool, sTrailer;
-    bool bOwnPool = false; // the pool is not laid out as KwiFileBytes lays it out
+    bool bOwnPool = false;              // the pool is not laid out as KwiFileBytes lays it out
     int anClassId[5] = {0, 1, 2, 3, 4}; // the table's id of each class, by the class's own id
     std::vector<NAMEDOBJECT> objects;
     std::vector<ENTRYSPAN> entries;
@@ -366,8 +366,8 @@ void DISASSEMBLER::Records(std::string& sOut) {
                   std::to_string(r.nExtra) + ", " + QuoteCp949(r.sAux1) + ", " +
                   QuoteCp949(r.sAux2);
         if (!bPlaced)
-            sNames += ", " + std::to_string(anAt[i][0]) + ", " + std::to_string(anAt[i][1]) +
-                      ", " + std::to_string(anAt[i][2]);
+            sNames += ", " + std::to_string(anAt[i][0]) + ", " + std::to_string(anAt[i][1]) + ", " +
+                      std::to_string(anAt[i][2]);
         sNames += ");\n";
     }
     if (!sNames.empty())

@@ -38,6 +38,25 @@ struct REC {
     uint32_t nValue, nExtra;
 };
 
+// A record whose strings are given as offsets into a pool written by hand.
+struct LAID {
+    uint32_t nName, nAux1, nAux2;
+    uint8_t bTag;
+    uint16_t nClass;
+    uint32_t nValue, nExtra;
+};
+
+// A keyword table of the pool and the records as given, and any bytes behind the records.
+std::string Laid(const std::string& sPool, const std::vector<LAID>& recs,
+                 const std::string& sTrailer = "") {
+    std::string sRecs;
+    for (const LAID& r : recs)
+        sRecs += Le(r.nName, 4) + Le(r.nAux1, 4) + Le(r.nAux2, 4) + Le(r.bTag, 1) +
+                 Le(r.nClass, 2) + Le(r.nValue, 4) + Le(r.nExtra, 4);
+    return Le(static_cast<uint32_t>(recs.size()), 4) + Le(static_cast<uint32_t>(sPool.size()), 4) +
+           sPool + sRecs + sTrailer;
+}
+
 // A keyword table written here, records in the order given. The pool begins with an empty
 // string and holds each other string once, where it is first used (name, then the two
 // auxiliary strings of each record in turn).
@@ -53,14 +72,12 @@ std::string Table(const std::vector<REC>& recs) {
         at[s] = n;
         return n;
     };
-    std::string sRecs;
+    std::vector<LAID> laid;
     for (const REC& r : recs) {
         uint32_t nName = put(r.sName), nAux1 = put(r.sAux1), nAux2 = put(r.sAux2);
-        sRecs += Le(nName, 4) + Le(nAux1, 4) + Le(nAux2, 4) + Le(r.bTag, 1) + Le(r.nClass, 2) +
-                 Le(r.nValue, 4) + Le(r.nExtra, 4);
+        laid.push_back({nName, nAux1, nAux2, r.bTag, r.nClass, r.nValue, r.nExtra});
     }
-    return Le(static_cast<uint32_t>(recs.size()), 4) + Le(static_cast<uint32_t>(sPool.size()), 4) +
-           sPool + sRecs;
+    return Laid(sPool, laid);
 }
 
 // The four class names as quill gives them: tag 1, ids 1 to 4.
@@ -199,6 +216,107 @@ TEST(DisasmForeignTest, PairsQuillWouldNotWriteRebuildTheSame) {
     }
 }
 
+const std::string kNul(1, '\0');
+
+// E sets stage 1 and runs on into Fxy, which sets stage 2 and ends both: Fxy's header word 0 is
+// of class 0, which no class has, and the four bytes of its name make a word of class 192.
+const std::string kRunOn = Le(0, 4) +
+                           "\x01"
+                           "E" +
+                           Le(0x0040000B, 4) +
+                           "\x01"
+                           "\x03"
+                           "One" +
+                           EntryBytes("Fxy", Le(0x0040000B, 4) + "\x02"
+                                                                 "\x03"
+                                                                 "Two");
+
+TEST(DisasmForeignTest, AnyPoolLayoutAndEntriesThatOverlapOrHaveNoNameRebuildTheSame) {
+    // Gaps before the first string and after the last NUL, the class names in another order,
+    // "at" the tail of "Bat", and the empty string at the first NUL; Bat's second auxiliary
+    // string is the empty string at the NUL behind 인물, not the first one, so its offsets are
+    // printed.
+    const std::string sGapped = "##" + kEnemy + kNul + kCharacter + kNul + kStage + kNul + kDialog +
+                                kNul + "Bat" + kNul + "tail";
+    const std::string sTwice = kNul + "E" + kNul + "E" + kNul + kDialog + kNul + kStage + kNul +
+                               kCharacter + kNul + kEnemy + kNul;
+    const struct {
+        const char* pszWhat;
+        PAIR pair;
+        std::vector<std::string> lines; // the print holds each
+    } aCase[] = {
+        {"a pool in another order, shared and with gaps",
+         {Laid(sGapped, {{20, 21, 9, 2, 2, 3, 0},
+                         {21, 4, 4, 2, 2, 4, 0},
+                         {15, 4, 4, 1, 3, 0, 0},
+                         {10, 4, 4, 1, 1, 0, 0},
+                         {5, 4, 4, 1, 4, 0, 0},
+                         {2, 4, 4, 1, 2, 0, 0}}),
+          ""},
+         {"\npool(\n    \"##적\\x00\"\n    \"인물\\x00\"\n", "    \"Bat\\x00\"\n    \"tail\");\n",
+          "name(\"Bat\", 2, 2, 3, 0, \"at\", \"\", 20, 21, 9);\n", "\n적 at = 4;\n"}},
+        {"a string held twice, the second copy used",
+         {Laid(sTwice, {{3, 0, 0, 3, 0, 0, 0},
+                        {5, 0, 0, 1, 3, 0, 0},
+                        {10, 0, 0, 1, 1, 0, 0},
+                        {15, 0, 0, 1, 4, 0, 0},
+                        {20, 0, 0, 1, 2, 0, 0}}),
+          EntryBytes("E", "")},
+         {"name(\"E\", 3, 0, 0, 0, \"\", \"\", 3, 0, 0);\n", "\nentry E {\n}\n"}},
+        {"bytes behind the records",
+         {Table(Classes()) + "\x01\x02\x03", ""},
+         {"\ntrailer(\"\\x01\\x02\\x03\");\n"}},
+        {"an entry of an empty name",
+         {Table(With({{"", "", "", 3, 0, 0, 0}})), EntryBytes("", Le(0x0300000B, 4) + "\x02")},
+         {"\nentry \"\" {\n    무대.페이드(2);\n}\n"}},
+        {"an entry running on into the next",
+         {Table(With({{"E", "", "", 3, 0, 0, 0}, {"Fxy", "", "", 3, 0, 15, 0}})), kRunOn},
+         {"\nentry E noend {\n    무대.스테이지(1, \"One\");\n}\n\nentry Fxy {\n"
+          "    무대.스테이지(2, \"Two\");\n}\n"}},
+        // E's stage name is 14 bytes: "ab", the whole of F, "cd"; E's end word follows them.
+        {"an entry inside another's text",
+         {Table(With({{"E", "", "", 3, 0, 0, 0}, {"F", "", "", 3, 0, 14, 0}})),
+          Le(0, 4) +
+              "\x01"
+              "E" +
+              Le(0x0040000B, 4) +
+              "\x03"
+              "\x0E"
+              "ab" +
+              EntryBytes("F", "") + "cd" + Le(1, 4)},
+         {"\nentry E noend {\n    long 4194315;\n    long 1650527747;\n}\n\nentry F {\n}\n"
+          "\nlong 91235;\nchar 0;\nchar 0;\n"}},
+        // Fn's header word "Head" (kind 0, class 169, object 534, member 401), its length and its
+        // name are the last seven bytes of the other entry's name; both end at the one end word.
+        {"an entry beginning inside another's name",
+         {Table(With({{"Fn", "", "", 3, 0, 6, 0},
+                      {"xHead\x02"
+                       "Fn",
+                       "", "", 3, 0, 0, 0}})),
+          Le(0, 4) +
+              "\x08"
+              "xHead\x02"
+              "Fn" +
+              Le(1, 4)},
+         {"name(\"xHead\\x02Fn\", 3, 0, 0, 0, \"\", \"\");\n",
+          "\nlong 0;\nchar 8;\nchar 120;\n\nentry Fn word(0, 169, 534, 401) {\n}\n"}},
+        // G points at its name behind a word of kind 2, H at its name with no end word behind;
+        // neither is tagged as an entry, so both are records of their own.
+        {"records that point at their names but are no entries",
+         {Table(With({{"G", "", "", 0, 0, 0, 0}, {"H", "", "", 0, 0, 10, 0}})),
+          EntryBytes("G", "", 0x1A) + Le(0, 4) +
+              "\x01"
+              "H"},
+         {"name(\"G\", 0, 0, 0, 0, \"\", \"\");\nname(\"H\", 0, 0, 10, 0, \"\", \"\");\n"}},
+    };
+    for (const auto& c : aCase) {
+        SCOPED_TRACE(c.pszWhat);
+        std::string sOut = RebuildsTheSame(c.pair);
+        for (const auto& sLine : c.lines)
+            EXPECT_NE(sOut.find(sLine), std::string::npos) << sLine << "\nin:\n" << sOut;
+    }
+}
+
 TEST(DisasmForeignTest, SourceFormsForForeignFilesWriteExactlyTheirBytes) {
     TempDir dir;
     MakeScripts(dir, "name(\"무대\", 1, 7, 0, 0, \"\", \"\");\n"
@@ -220,6 +338,30 @@ TEST(DisasmForeignTest, SourceFormsForForeignFilesWriteExactlyTheirBytes) {
                      {kStage, "", "", 1, 7, 0, 0},
                      {kCharacter, "", "", 1, 4, 0, 0},
                      {kEnemy, "", "", 1, 2, 0, 0}}));
+}
+
+TEST(DisasmForeignTest, PoolTrailerAndOpenEntriesWriteExactlyTheirBytes) {
+    TempDir dir;
+    MakeScripts(dir, "pool(\"X\\x00Q\\x00대화\\x00무대\\x00인물\\x00적\\x00Q\\x00!!\");\n"
+                     "trailer(\"\\x07\");\n"
+                     "name(\"Q\", 5, 0, 9, 0, \"Q\", \"\", 22, 2, 1);\n"
+                     "entry \"\" noend { 무대.페이드(2); }\n"
+                     "long 1;\n");
+    // The entry of no name at 0, with no end word: the top-level long 1 ends it.
+    EXPECT_EQ(ReadFile(dir / "Kipo.O"), Le(0, 4) + kNul + Le(0x0300000B, 4) + "\x02" + Le(1, 4));
+    // The pool as written (26 bytes): X at 0, Q at 2, 대화 at 4, 무대 at 9, 인물 at 14, 적 at 19,
+    // Q again at 22, "!!" at 24. Strings no offsets are given for stand where the pool first
+    // holds them: the empty string at 1, behind X. Q's are given: 22, 2, 1.
+    const std::string sPool = "X" + kNul + "Q" + kNul + kDialog + kNul + kStage + kNul +
+                              kCharacter + kNul + kEnemy + kNul + "Q" + kNul + "!!";
+    EXPECT_EQ(ReadFile(dir / "Kipo.KWI"), Laid(sPool,
+                                               {{1, 1, 1, 3, 0, 0, 0},
+                                                {22, 2, 1, 5, 0, 9, 0},
+                                                {4, 1, 1, 1, 3, 0, 0},
+                                                {9, 1, 1, 1, 1, 0, 0},
+                                                {14, 1, 1, 1, 4, 0, 0},
+                                                {19, 1, 1, 1, 2, 0, 0}},
+                                               "\x07"));
 }
 
 TEST(DisasmForeignTest, SourceFormsForForeignFilesCheckTheirFields) {
@@ -245,6 +387,18 @@ TEST(DisasmForeignTest, SourceFormsForForeignFilesCheckTheirFields) {
          "main.qs:1:11: error: value 256 out of range for the tag (0 to 255)"},
         {"NUL in an auxiliary string", "name(\"A\", 0, 0, 0, 0, \"\\x00\", \"\");",
          "main.qs:1:23: error: the first auxiliary string holds a NUL byte"},
+        {"string offsets and no pool", "name(\"A\", 0, 0, 0, 0, \"\", \"\", 0, 0, 0);",
+         "main.qs:1:1: error: string offsets in name(...) need a pool(...) statement"},
+        {"a pool without a record's string",
+         "pool(\"\\x00대화\\x00무대\\x00인물\\x00적\\x00\");\nname(\"A\", 0, 0, 0, 0, \"\", \"\");",
+         "main.qs:1:1: error: the pool does not hold the name of 'A'"},
+        {"a pool without a string at its offset",
+         "pool(\"\\x00A\\x00대화\\x00무대\\x00인물\\x00적\\x00\");\n"
+         "name(\"A\", 0, 0, 0, 0, \"\", \"\", 1, 0, 3);",
+         "main.qs:2:1: error: the pool does not hold the second auxiliary string of 'A' at offset "
+         "3"},
+        {"a second pool", "pool(\"\\x00대화\\x00무대\\x00인물\\x00적\\x00\");\npool(\"\");",
+         "main.qs:2:1: error: a second pool(...) (the first is at DIR/main.qs:1:1)"},
     };
     for (const auto& c : aCase) {
         SCOPED_TRACE(c.pszWhat);
@@ -350,6 +504,22 @@ TEST_F(DisasmForeignRunTest, ThePrintedSourceBuildsAPairTheGameRunsAsItRanTheFor
     EXPECT_EQ(pGame->nClassStage, 300);
     EXPECT_EQ(RunEntry(pGame, again, "E"), 1);
     EXPECT_STREQ(pGame->aszStage[3], "Third");
+    EXPECT_STREQ(pGame->aszStage[2], "Two");
+}
+
+TEST_F(DisasmForeignRunTest, AnEntryPrintedWithNoEndRunsOnIntoTheNextAfterTheRebuild) {
+    PAIR p{Table(With({{"E", "", "", 3, 0, 0, 0}, {"Fxy", "", "", 3, 0, 15, 0}})), kRunOn};
+    TempDir foreign, again;
+    RUNRESULT r = Disasm(foreign, p);
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    MakeScripts(again, r.sOut);
+    ASSERT_EQ(LoadScripts(pGame, again), 1);
+    EXPECT_EQ(RunEntry(pGame, again, "Fxy"), 1);
+    EXPECT_STREQ(pGame->aszStage[1], "");
+    EXPECT_STREQ(pGame->aszStage[2], "Two");
+    pGame->aszStage[2][0] = 0;
+    EXPECT_EQ(RunEntry(pGame, again, "E"), 1);
+    EXPECT_STREQ(pGame->aszStage[1], "One");
     EXPECT_STREQ(pGame->aszStage[2], "Two");
 }
 

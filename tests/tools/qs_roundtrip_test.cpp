@@ -130,6 +130,23 @@ TEST_F(RoundTripTest, EveryMemberIsPrintedByNameAtBothEndsOfItsRanges) {
     }
 }
 
+TEST_F(RoundTripTest, APoolOfItsOwnOpenEntriesAndAnEmptyNameComeBackByteForByte) {
+    std::string sOut = RoundTrip(
+        {{"forms.qs",
+          "pool(\"\\x00대화\\x00무대\\x00인물\\x00적\\x00E\\x00F\\x00Q\\x00Q\\x00\" \"spare\");\n"
+          "trailer(\"end\");\n"
+          "name(\"Q\", 0, 0, 7, 0, \"\", \"\", 25, 0, 24);\n"
+          "entry \"\" noend { 무대.페이드(1); }\n"
+          "entry E noend { }\n"
+          "entry F { 무대.페이드(2); }\n"}});
+    EXPECT_NE(sOut.find("name(\"Q\", 0, 0, 7, 0, \"\", \"\", 25, 0, 24);\n"), std::string::npos)
+        << sOut;
+    EXPECT_NE(sOut.find("\ntrailer(\"end\");\n"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("\nentry \"\" noend {\n    무대.페이드(1);\n}\n\nentry E noend {\n}\n"),
+              std::string::npos)
+        << sOut;
+}
+
 // One 23-byte keyword record, little-endian: name, two auxiliary strings (pool offsets), tag,
 // class id, value, extra word.
 std::string Record(DWORD nName, BYTE bTag, WORD nClass, DWORD nValue) {
