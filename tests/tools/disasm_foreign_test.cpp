@@ -1,7 +1,8 @@
 // Compiled pairs that quill did not write: a table and a script file made here byte by byte, with
-// class ids other than quill's, tag bytes, auxiliary strings, extra words, odd header and end
-// words and bytes outside every entry. They print as source that rebuilds the same bytes; files
-// the game cannot use are refused with the first fault.
+// class ids other than quill's, tag bytes, auxiliary strings, extra words, string pools of any
+// layout, bytes behind the records, odd header and end words, entries that overlap or have no name
+// and bytes outside every entry. They print as source that rebuilds the same bytes; files the game
+// cannot use are refused with the first fault.
 #include "support/game_fixture.h"
 #include "support/pack_fixture.h"
 #include "support/run.h"

@@ -147,6 +147,19 @@ TEST_F(RoundTripTest, APoolOfItsOwnOpenEntriesAndAnEmptyNameComeBackByteForByte)
         << sOut;
 }
 
+TEST_F(RoundTripTest, AnEntryNameOf255BytesIsTheLongestAndComesBack) {
+    const std::string sName(255, 'n');
+    RoundTrip({{"long.qs", "entry " + sName + " { }\n"}});
+    EXPECT_EQ(ReadFile(first / "Kipo.O"),
+              std::string(4, '\0') + "\xFF" + sName + "\x01" + std::string(3, '\0'));
+    TempDir longer;
+    RUNRESULT r = BuildScripts(longer, "entry " + sName + "n { }\n");
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr,
+              longer /
+                  "main.qs:1:7: error: entry name is 256 bytes in code page 949 (at most 255)\n");
+}
+
 // One 23-byte keyword record, little-endian: name, two auxiliary strings (pool offsets), tag,
 // class id, value, extra word.
 std::string Record(DWORD nName, BYTE bTag, WORD nClass, DWORD nValue) {
