@@ -288,19 +288,25 @@ TEST(DisasmForeignTest, AnyPoolLayoutAndEntriesThatOverlapOrHaveNoNameRebuildThe
          {"\nentry E noend {\n    long 4194315;\n    long 1650527747;\n}\n\nentry F {\n}\n"
           "\nlong 91235;\nchar 0;\nchar 0;\n"}},
         // Fn's header word "Head" (kind 0, class 169, object 534, member 401), its length and its
-        // name are the last seven bytes of the other entry's name; both end at the one end word.
+        // name are the last seven bytes of the other entry's name, which begins at 8; both end at
+        // the one end word.
         {"an entry beginning inside another's name",
-         {Table(With({{"Fn", "", "", 3, 0, 6, 0},
+         {Table(With({{"Fn", "", "", 3, 0, 14, 0},
                       {"xHead\x02"
                        "Fn",
-                       "", "", 3, 0, 0, 0}})),
-          Le(0, 4) +
+                       "", "", 3, 0, 8, 0}})),
+          Le(7, 4) + Le(8, 4) + Le(0, 4) +
               "\x08"
               "xHead\x02"
               "Fn" +
               Le(1, 4)},
-         {"name(\"xHead\\x02Fn\", 3, 0, 0, 0, \"\", \"\");\n",
-          "\nlong 0;\nchar 8;\nchar 120;\n\nentry Fn word(0, 169, 534, 401) {\n}\n"}},
+         {"name(\"xHead\\x02Fn\", 3, 0, 8, 0, \"\", \"\");\n",
+          "\nlong 7;\nlong 8;\nlong 0;\nchar 8;\nchar 120;\n\nentry Fn word(0, 169, 534, 401) "
+          "{\n}\n"}},
+        // An object record of a class that has one object only has no declaration.
+        {"an object of the stage",
+         {Table(With({{"Scenery", "", "", 2, 1, 0, 0}})), ""},
+         {"name(\"Scenery\", 2, 1, 0, 0, \"\", \"\");\n"}},
         // G points at its name behind a word of kind 2, H at its name with no end word behind;
         // neither is tagged as an entry, so both are records of their own.
         {"records that point at their names but are no entries",
