@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, CorpusTest,
                          ::testing::Values("keyword-table", "script-run", "pack", "animation",
                                            "sprite", "pcx", "color-map", "script-play", "compiler",
                                            "disasm", "manifest", "key-script", "ani-decode", "png",
-                                           "color-list", "font", "midi"),
+                                           "color-list", "font", "midi", "settings"),
                          [](const auto& info) {
                              std::string s = info.param;
                              for (auto& c : s)
