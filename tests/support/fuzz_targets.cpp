@@ -1,4 +1,5 @@
 #include "fuzz_targets.h"
+#include "game_globals.h"
 
 #include "platform/core/backend.h"
 #include "platform/core/sprite.h"
@@ -73,21 +74,21 @@ void U32(std::vector<uint8_t>& a, uint32_t n) {
         a.push_back((n >> (8 * i)) & 0xFF);
 }
 
-// The drawing state animations need: a colour map and the sixteen drawers.
+// What the readers draw on: a bitmap, and the game's colour map and sixteen drawers. These two
+// are the game's globals: a game of the script targets or a test frees them, so they are made
+// again whenever they are missing.
 struct DRAWING {
-    DRAWING() {
-        if (!gpRgbMap)
-            gpRgbMap = new CRGBMAP;
-        for (auto& p : gapTrans)
-            if (!p)
-                p = new CTRANS;
-        bmp.Create(320, 200);
-    }
+    DRAWING() { bmp.Create(320, 200); }
     CBMP bmp;
 };
 
 DRAWING& Drawing() {
     static DRAWING d;
+    if (!gpRgbMap)
+        gpRgbMap = new CRGBMAP;
+    for (auto& p : gapTrans)
+        if (!p)
+            p = new CTRANS;
     return d;
 }
 
@@ -122,14 +123,11 @@ void Exercise(CANI& ani) {
 
 CTDPL& SpritePack();
 
-// The display the game's handlers draw on, made once.
-void PlayField() {
-    static bool bMade = [] {
-        gpProfile = &gProfile640;
-        return InitDDraw(nullptr, gProfile640.nWidth, gProfile640.nHeight, 8, 3) != 0;
-    }();
-    if (!bMade)
-        abort();
+// Every game of the script targets starts as the first one: what an input before it or
+// another target left in the game's globals is freed, and the headless backend is fresh.
+void CleanSlate() {
+    headless::Reset(1000);
+    ResetGameGlobals();
 }
 
 } // namespace
@@ -177,14 +175,15 @@ int FuzzScriptRun(const uint8_t* p, size_t n) {
         }
         return Put("Run.KWI", kwi.data(), kwi.size());
     }();
-    PlayField();
     std::string sScript = Put("Run.O", p, n);
-    headless::Reset(1000);
+    CleanSlate();
+    // The display the handlers draw on; the game's Close ends it.
+    if (!InitDDraw(nullptr, gProfile640.nWidth, gProfile640.nHeight, 8, 3))
+        abort();
     CGAME* pGame = new CGAME;
     pGame->pBmp = new CBMP(320, 200);
     pGame->pMidi = new CMIDI;
-    if (!gpRgbMap)
-        gpRgbMap = new CRGBMAP;
+    gpRgbMap = new CRGBMAP;
     pGame->pStage = new CSTAGE;
     int bRan = 0;
     if (pGame->LoadKeywords(sKwi.c_str()) && pGame->nClassStage == SCRIPT_CLASS_STAGE &&
@@ -195,6 +194,7 @@ int FuzzScriptRun(const uint8_t* p, size_t n) {
         abort(); // the fixed table must name the classes, or no handler is reached
     pGame->Close();
     delete pGame;
+    CleanSlate(); // nothing left behind for the next input
     return bRan;
 }
 
@@ -733,6 +733,7 @@ int FuzzScriptPlay(const uint8_t* p, size_t n) {
         abort();
     ResetDataPathCache();
     const DISPLAYPROFILE* pOldProfile = gpProfile;
+    CleanSlate();
     gpProfile = &gProfile640;
     headless::Reset(1000 + static_cast<DWORD>(n));
     headless::SetInput(keys);
@@ -747,8 +748,7 @@ int FuzzScriptPlay(const uint8_t* p, size_t n) {
         for (const auto& e : headless::Events())
             fprintf(stderr, "%s\n", e.c_str());
     }
-    headless::SetFrameLimit(0);
-    headless::Reset(1000);
+    CleanSlate(); // WinMain closed and freed its game; its globals go back too
     gpProfile = pOldProfile;
     if (chdir(aCwd) != 0)
         abort();
