@@ -61,18 +61,23 @@ const SKIPCASE kSkipCases[] = {
      "# settings\n; more\n\n   \t\n[Display] # the screen\nMODE = Window\t# a comment\n"
      "[sound]\nmusic = 5 #\n",
      {}},
-    {"HashInsideAWordIsNoComment", "[display]\nmode = window#1\n",
+    {"HashInsideAWordIsNoComment",
+     "[display]\nmode = window#1\n",
      {{2, "mode must be window or fullscreen, not 'window#1'"}}},
-    {"SemicolonAfterAValueIsNoComment", "[sound]\nmusic = 7 ; loud\n",
+    {"SemicolonAfterAValueIsNoComment",
+     "[sound]\nmusic = 7 ; loud\n",
      {{2, "music must be a volume from 0 to 100, not '7 ; loud'"}}},
-    {"SettingBeforeAnySection", "\nmusic = 5\n[sound]\nmusic = 5\n",
+    {"SettingBeforeAnySection",
+     "\nmusic = 5\n[sound]\nmusic = 5\n",
      {{2, "a setting before the first [section]"}}},
     {"UnclosedSectionSkipsItsSettingsQuietly",
      "[display\nmode = window\nno equals\n[sound]\nmusic = 1\n",
      {{1, "a section name needs its closing ']'"}, {3, "expected 'name = value'"}}},
-    {"UnknownSectionsAndEmptyBrackets", "[colours]\nsky = blue\n[]\n[ pad ]\na = RETURN\n",
+    {"UnknownSectionsAndEmptyBrackets",
+     "[colours]\nsky = blue\n[]\n[ pad ]\na = RETURN\n",
      {{1, "unknown section [colours]"}, {3, "unknown section []"}}},
-    {"UnknownSettingOfAKnownSection", "[sound]\r\n\r\nvolume = 3\r\n[display]\r\nmusic = 3",
+    {"UnknownSettingOfAKnownSection",
+     "[sound]\r\n\r\nvolume = 3\r\n[display]\r\nmusic = 3",
      {{3, "'volume' is not a setting of [sound]"}, {5, "'music' is not a setting of [display]"}}},
     {"WindowSizes",
      "[display]\nsize = 64x48\nsize = 16384X16384\nsize = 63x48\nsize = 64x47\n"
@@ -91,7 +96,8 @@ const SKIPCASE kSkipCases[] = {
       {6, "music must be a volume from 0 to 100, not ''"},
       {7, "effects must be a volume from 0 to 100, not '99999999999999999999'"},
       {8, "music must be a volume from 0 to 100, not '5x'"}}},
-    {"ModesAndScales", "[display]\nmode = fullscreen\nmode = full\nscale = Fit\nscale = wide\n",
+    {"ModesAndScales",
+     "[display]\nmode = fullscreen\nmode = full\nscale = Fit\nscale = wide\n",
      {{3, "mode must be window or fullscreen, not 'full'"},
       {5, "scale must be integer, fit or stretch, not 'wide'"}}},
     {"Keys",
@@ -143,8 +149,8 @@ TEST(SettingsFileTest, AGameKeysFirstBindingTakesItsDefaultKeysAwayAndLaterOnesA
     ReadSettingsText("[keys]\nRETURN = z\nRETURN = Left Ctrl,, A ,\n", kNames, s);
     // Z, then Left Ctrl and A give Return; the Return key itself no longer does, and Left Ctrl
     // was taken from the swing.
-    EXPECT_EQ(s.anKeyDik, (std::vector<short>{DIK_RETURN, DIK_RETURN, DIK_RETURN, -1, -1,
-                                              DIK_LEFT}));
+    EXPECT_EQ(s.anKeyDik,
+              (std::vector<short>{DIK_RETURN, DIK_RETURN, DIK_RETURN, -1, -1, DIK_LEFT}));
     s = Defaults();
     ReadSettingsText("[keys]\nLEFT =\nRETURN = Z, F11\nLCONTROL = A, Nope\n", kNames, s);
     // An empty binding leaves the game key on no key; a refused line takes nothing away.
