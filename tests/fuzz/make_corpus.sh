@@ -12,7 +12,7 @@ out=tests/fuzz/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir -p "$out"/{keyword-table,script-run,pack,animation,sprite,pcx,color-map,script-play,compiler,disasm,manifest,key-script,ani-decode,png,color-list,font,midi}
+mkdir -p "$out"/{keyword-table,script-run,pack,animation,sprite,pcx,color-map,script-play,compiler,disasm,manifest,key-script,ani-decode,png,color-list,font,midi,settings}
 
 # Pictures and packs.
 printf 'P2\n4 3\n255\n0 1 2 3\n4 5 6 7\n8 9 10 11\n' > "$work/pic.pgm"
@@ -185,4 +185,139 @@ cp "$build/content/music/Clear.Mid" "$out/midi/ok-demo.Mid"
 printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\xe7\x28MTrk\x00\x00\x00\x15\x00\xff\x01\x02hi\x00\xf0\x01\xf7\x00\x90\x3c\x40\x60\x3c\x00\x00\xff\x2f\x00' \
   > "$out/midi/ok-smpte.Mid"
 head -c 40 "$build/content/music/Clear.Mid" > "$out/midi/bad-cut.Mid"
+# Settings files: the documented example, every setting and pad control, line ends and letter
+# cases, and files of bad lines (each kind of fault the reader names).
+cat > "$out/settings/ok-documented.ini" <<'I'
+[display]
+mode = window          # window or fullscreen (default fullscreen)
+size = 1280x960        # the window's size, 64x48 to 16384x16384 (default: the largest whole
+                       # multiple of the picture that fits 90 % of the desktop)
+scale = integer        # integer, fit (default) or stretch
+
+[sound]
+music = 80             # music volume, 0 to 100 (default 100)
+effects = 100          # sound-effect volume, 0 to 100 (default 100)
+
+[keys]
+# game key = the keyboard keys that give it, by SDL's key names, separated by commas
+LCONTROL = Z, Left Ctrl
+LMENU = X
+UP = Up, W
+LEFT = Left, A
+END = P
+ESCAPE =               # nothing: the key is not on the keyboard at all
+
+[pad]
+# pad button or trigger = the game keys it holds, separated by spaces
+a = LCONTROL
+b = LMENU
+leftshoulder = H E
+righttrigger =         # nothing
+I
+cat > "$out/settings/ok-every-setting.ini" <<'I'
+; every setting once, and again in other letter cases
+[DISPLAY]
+Mode = FullScreen
+SIZE = 64X48
+size = 16384x16384
+scale = fit
+Scale = Stretch
+[Sound]
+music = 0
+EFFECTS = 100
+[keys]
+DIK_RETURN = Return, Keypad 0
+SPACE = Space
+LSHIFT = Left Shift
+RSHIFT = Right Shift
+LMENU = Left Alt
+TAB = Tab
+NUMPAD8 = Keypad 8
+NUMPAD4 = Keypad 4
+NUMPAD6 = Keypad 6
+NUMPAD2 = Keypad 2
+DOWN = Down, S
+RIGHT = Right, D
+N = N
+H = 1
+E = 2
+C = 3
+X = 4
+END = End, F1
+RCONTROL = Right Ctrl
+[pad]
+a = LCONTROL
+b = LMENU
+x = LSHIFT
+y = RETURN
+back = ESCAPE
+guide = END
+start = DIK_END
+leftstick = NUMPAD8
+rightstick = NUMPAD2
+LeftShoulder = H E
+rightshoulder = H A
+dpup = UP
+dpdown = DOWN
+dpleft = LEFT
+dpright = RIGHT
+lefttrigger = C X
+righttrigger = RSHIFT
+I
+printf '[display]\r\nmode = window\r\n\r\n[keys]\r\nRETURN = K\t# tab, then a comment\r\n;x\r\n' \
+  > "$out/settings/ok-crlf.ini"
+printf '' > "$out/settings/ok-empty.ini"
+printf '[sound]\nmusic = 50' > "$out/settings/ok-no-last-newline.ini"
+cat > "$out/settings/bad-lines.ini" <<'I'
+# my settings
+[display]
+scale = sideways
+mode = window
+volume = 3
+[sound]
+music = 150
+effects = 40
+[keys]
+JUMP = Space
+RETURN = NoSuchKey
+ESCAPE = Q
+no equals sign
+[colours]
+sky = blue
+[display]
+size = 800x400
+size = 12
+I
+cat > "$out/settings/bad-sections.ini" <<'I'
+mode = window
+[display
+mode = window
+[]
+size = 100x100
+[ pad ]
+nosuchbutton = RETURN
+a = NOSUCHKEY
+a = RETURN, X
+I
+cat > "$out/settings/bad-values.ini" <<'I'
+[display]
+mode = windowed
+size = 63x48
+size = 64x47
+size = 16385x100
+size = x
+size = 640x480x2
+size = +640x 480
+[sound]
+music = -1
+music = 1e2
+effects = 99999999999999999999
+effects =
+music = 0x10
+[keys]
+RETURN = F11
+LEFT = Left,, A,
+DIK_ = A
+RIGHT = Keypad 9
+I
 echo "corpora written to $out"

@@ -1,4 +1,5 @@
 #include "fuzz_targets.h"
+#include "game_globals.h"
 
 #include "platform/core/backend.h"
 #include "platform/core/sprite.h"
@@ -22,11 +23,14 @@
 #include "platform/core/fontfile.h"
 #include "platform/core/keyscript.h"
 #include "platform/core/midi.h"
+#include "platform/core/settingsfile.h"
 #include "tools/quill.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -70,21 +74,21 @@ void U32(std::vector<uint8_t>& a, uint32_t n) {
         a.push_back((n >> (8 * i)) & 0xFF);
 }
 
-// The drawing state animations need: a colour map and the sixteen drawers.
+// What the readers draw on: a bitmap, and the game's colour map and sixteen drawers. These two
+// are the game's globals: a game of the script targets or a test frees them, so they are made
+// again whenever they are missing.
 struct DRAWING {
-    DRAWING() {
-        if (!gpRgbMap)
-            gpRgbMap = new CRGBMAP;
-        for (auto& p : gapTrans)
-            if (!p)
-                p = new CTRANS;
-        bmp.Create(320, 200);
-    }
+    DRAWING() { bmp.Create(320, 200); }
     CBMP bmp;
 };
 
 DRAWING& Drawing() {
     static DRAWING d;
+    if (!gpRgbMap)
+        gpRgbMap = new CRGBMAP;
+    for (auto& p : gapTrans)
+        if (!p)
+            p = new CTRANS;
     return d;
 }
 
@@ -119,14 +123,11 @@ void Exercise(CANI& ani) {
 
 CTDPL& SpritePack();
 
-// The display the game's handlers draw on, made once.
-void PlayField() {
-    static bool bMade = [] {
-        gpProfile = &gProfile640;
-        return InitDDraw(nullptr, gProfile640.nWidth, gProfile640.nHeight, 8, 3) != 0;
-    }();
-    if (!bMade)
-        abort();
+// Every game of the script targets starts as the first one: what an input before it or
+// another target left in the game's globals is freed, and the headless backend is fresh.
+void CleanSlate() {
+    headless::Reset(1000);
+    ResetGameGlobals();
 }
 
 } // namespace
@@ -174,14 +175,15 @@ int FuzzScriptRun(const uint8_t* p, size_t n) {
         }
         return Put("Run.KWI", kwi.data(), kwi.size());
     }();
-    PlayField();
     std::string sScript = Put("Run.O", p, n);
-    headless::Reset(1000);
+    CleanSlate();
+    // The display the handlers draw on; the game's Close ends it.
+    if (!InitDDraw(nullptr, gProfile640.nWidth, gProfile640.nHeight, 8, 3))
+        abort();
     CGAME* pGame = new CGAME;
     pGame->pBmp = new CBMP(320, 200);
     pGame->pMidi = new CMIDI;
-    if (!gpRgbMap)
-        gpRgbMap = new CRGBMAP;
+    gpRgbMap = new CRGBMAP;
     pGame->pStage = new CSTAGE;
     int bRan = 0;
     if (pGame->LoadKeywords(sKwi.c_str()) && pGame->nClassStage == SCRIPT_CLASS_STAGE &&
@@ -192,6 +194,7 @@ int FuzzScriptRun(const uint8_t* p, size_t n) {
         abort(); // the fixed table must name the classes, or no handler is reached
     pGame->Close();
     delete pGame;
+    CleanSlate(); // nothing left behind for the next input
     return bRan;
 }
 
@@ -730,6 +733,7 @@ int FuzzScriptPlay(const uint8_t* p, size_t n) {
         abort();
     ResetDataPathCache();
     const DISPLAYPROFILE* pOldProfile = gpProfile;
+    CleanSlate();
     gpProfile = &gProfile640;
     headless::Reset(1000 + static_cast<DWORD>(n));
     headless::SetInput(keys);
@@ -744,8 +748,7 @@ int FuzzScriptPlay(const uint8_t* p, size_t n) {
         for (const auto& e : headless::Events())
             fprintf(stderr, "%s\n", e.c_str());
     }
-    headless::SetFrameLimit(0);
-    headless::Reset(1000);
+    CleanSlate(); // WinMain closed and freed its game; its globals go back too
     gpProfile = pOldProfile;
     if (chdir(aCwd) != 0)
         abort();
@@ -1040,6 +1043,108 @@ int FuzzMidi(const uint8_t* p, size_t n) {
     return 1;
 }
 
+namespace {
+
+// Keyboard key names as the real backend's library spells them (matched in any letter case):
+// letters, digits and the named keys of the documented example; a key's code is its place here.
+const std::vector<std::string>& KeyNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            v.emplace_back(1, c);
+        for (char c = '0'; c <= '9'; ++c)
+            v.emplace_back(1, c);
+        for (const char* psz :
+             {"Return",   "Escape", "Space",     "Tab",        "Left",       "Right",
+              "Up",       "Down",   "Left Ctrl", "Right Ctrl", "Left Shift", "Right Shift",
+              "Left Alt", "End",    "Keypad 0",  "Keypad 2",   "Keypad 4",   "Keypad 6",
+              "Keypad 8", "F1",     "F11"})
+            v.emplace_back(psz);
+        return v;
+    }();
+    return names;
+}
+
+int FuzzKeyByName(const char* pszName) {
+    const std::vector<std::string>& v = KeyNames();
+    for (size_t i = 0; i < v.size(); ++i)
+        if (strcasecmp(v[i].c_str(), pszName) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The pad buttons by their names, in the library's order; the triggers follow them.
+const char* const kapszPadButton[] = {"a",
+                                      "b",
+                                      "x",
+                                      "y",
+                                      "back",
+                                      "guide",
+                                      "start",
+                                      "leftstick",
+                                      "rightstick",
+                                      "leftshoulder",
+                                      "rightshoulder",
+                                      "dpup",
+                                      "dpdown",
+                                      "dpleft",
+                                      "dpright"};
+constexpr int kPadButtons = sizeof(kapszPadButton) / sizeof(kapszPadButton[0]);
+
+int FuzzPadButtonByName(const char* pszName) {
+    for (int i = 0; i < kPadButtons; ++i)
+        if (strcasecmp(kapszPadButton[i], pszName) == 0)
+            return i;
+    return -1;
+}
+
+bool GameKeyOrNone(int n) {
+    return n == -1 || KeyNameByCode(n) != nullptr;
+}
+
+} // namespace
+
+int FuzzSettings(const uint8_t* p, size_t n) {
+    const SETTINGNAMES names = {FuzzKeyByName, FuzzPadButtonByName, FuzzKeyByName("F11"),
+                                kPadButtons, kPadButtons + 1};
+    // The defaults: Return, Left and Left Ctrl give their game keys, the d-pad the arrows.
+    SETTINGSFILE s;
+    s.anKeyDik.assign(KeyNames().size(), -1);
+    s.anKeyDik[FuzzKeyByName("Return")] = DIK_RETURN;
+    s.anKeyDik[FuzzKeyByName("Left")] = DIK_LEFT;
+    s.anKeyDik[FuzzKeyByName("Left Ctrl")] = DIK_LCONTROL;
+    s.aPadDiks.assign(kPadButtons + 2, {});
+    s.aPadDiks[FuzzPadButtonByName("dpleft")] = {DIK_LEFT};
+    s.aPadDiks[kPadButtons] = {DIK_C, DIK_X};
+    std::string sText = Text(p, n);
+    std::vector<SETTINGERROR> errors = ReadSettingsText(sText, names, s);
+    // Whatever the text, the settings stay in their ranges and the reports in line order.
+    long nLines =
+        std::count(sText.begin(), sText.end(), '\n') + (!sText.empty() && sText.back() != '\n');
+    int nLast = 0;
+    for (const SETTINGERROR& e : errors) {
+        if (e.nLine <= nLast || e.nLine > nLines || e.sText.empty())
+            abort();
+        nLast = e.nLine;
+    }
+    if (s.nMusicVolume < 0 || s.nMusicVolume > 100 || s.nEffectVolume < 0 || s.nEffectVolume > 100)
+        abort();
+    if ((s.nWinW || s.nWinH) &&
+        (s.nWinW < 64 || s.nWinW > 16384 || s.nWinH < 48 || s.nWinH > 16384))
+        abort();
+    if (s.anKeyDik.size() != KeyNames().size() || s.aPadDiks.size() != kPadButtons + 2u ||
+        s.anKeyDik[names.nFullScreenKey] != -1)
+        abort();
+    for (short d : s.anKeyDik)
+        if (!GameKeyOrNone(d))
+            abort();
+    for (const auto& v : s.aPadDiks)
+        for (int d : v)
+            if (d < 0 || !GameKeyOrNone(d))
+                abort();
+    return errors.empty() ? 1 : 0;
+}
+
 FUZZTARGET FuzzTargetByName(const std::string& sName) {
     struct {
         const char* pszName;
@@ -1062,6 +1167,7 @@ FUZZTARGET FuzzTargetByName(const std::string& sName) {
         {"color-list", FuzzColorList},
         {"font", FuzzFont},
         {"midi", FuzzMidi},
+        {"settings", FuzzSettings},
     };
     for (const auto& t : aTargets)
         if (sName == t.pszName)

@@ -30,6 +30,8 @@ int FuzzPng(const uint8_t* p, size_t n);
 int FuzzColorList(const uint8_t* p, size_t n);
 int FuzzFont(const uint8_t* p, size_t n);
 int FuzzMidi(const uint8_t* p, size_t n);
+// The settings file's text (quillobar.ini), with a fixed table of key and pad-button names.
+int FuzzSettings(const uint8_t* p, size_t n);
 // Inputs of the script-play target from a data folder's compiled scripts: one a stage, its
 // entries' words put into the target's first stage, the next stage's into the second.
 std::vector<std::string> ScriptPlaySeeds(const std::string& sDataDir);
