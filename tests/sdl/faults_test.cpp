@@ -94,12 +94,6 @@ class FaultTest : public ::testing::Test {
         EXPECT_EQ(sErr.find("Sanitizer"), std::string::npos) << sErr;
         EXPECT_EQ(sErr.find("runtime error:"), std::string::npos) << sErr;
     }
-    static std::string WindowId() {
-        std::string sId = Output("xdotool search --name '^Quillobar$' | head -1");
-        while (!sId.empty() && (sId.back() == '\n' || sId.back() == ' '))
-            sId.pop_back();
-        return sId;
-    }
 
     DemoData demo;
     TempDir dir;
@@ -163,7 +157,7 @@ TEST_P(SignalTest, EndsThroughTheGamesShutDownWithExitCodeZeroAndAWholeRecording
     ASSERT_TRUE(Reached(run, 60000)) << Err();
     ASSERT_TRUE(run.Running()) << Err();
     if (GetParam().nSignal == 0)
-        ASSERT_TRUE(SendWindowManagersClose(WindowId()));
+        ASSERT_TRUE(SendWindowManagersClose(run.WindowId()));
     else
         run.Signal(GetParam().nSignal);
     int nExit = run.Wait(10000);
@@ -230,7 +224,7 @@ TEST_F(FaultTest, WindowDestroyedByAnotherProgramEndsWithExitCodeOneAndAWholeRec
     env.push_back(ReplayTo(1000));
     RealRun run(QUILL_BIN_640, env, dir / "err.txt", true, demo.Path());
     ASSERT_TRUE(Reached(run, 60000)) << Err();
-    std::string sId = WindowId();
+    std::string sId = run.WindowId();
     ASSERT_FALSE(sId.empty());
     ASSERT_EQ(system(("xdotool windowclose " + sId).c_str()), 0);
     int nExit = run.Wait(10000);
@@ -274,7 +268,7 @@ TEST_P(LostDisplayInPlayTest, EndsAtOnceWithExitCodeOneAndAWholeRecording) {
         server.Kill();
     } else {
         std::string sEnv = "DISPLAY=" + server.Display() + " ";
-        std::string sId = Output(sEnv + "xdotool search --name '^Quillobar$' | head -1");
+        std::string sId = run.WindowId(server.Display());
         ASSERT_FALSE(sId.empty());
         ASSERT_EQ(system((sEnv + "xdotool windowkill " + sId).c_str()), 0);
     }

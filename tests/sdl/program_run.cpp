@@ -81,6 +81,15 @@ void RealRun::Signal(int nSignal) {
     kill(pid, nSignal);
 }
 
+std::string RealRun::WindowId(const std::string& sDisplay) {
+    std::string sEnv = sDisplay.empty() ? "" : "DISPLAY=" + sDisplay + " ";
+    std::string sId = Output(sEnv + "xdotool search --all --pid " + std::to_string(pid) +
+                             " --name '^Quillobar$' | head -1");
+    while (!sId.empty() && (sId.back() == '\n' || sId.back() == ' '))
+        sId.pop_back();
+    return sId;
+}
+
 int Colours(const SHOT& s) {
     std::set<uint32_t> seen;
     for (const RGB& p : s.pixels)

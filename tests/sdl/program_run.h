@@ -29,6 +29,10 @@ class RealRun {
     // after nMillis.
     int Wait(int nMillis);
     void Signal(int nSignal);
+    // The id of the program's own window named "Quillobar" (found by its process id, so that a
+    // window an earlier test left on the display is never taken), or an empty text. sDisplay
+    // names another display than the test's.
+    std::string WindowId(const std::string& sDisplay = "");
 
   private:
     static constexpr int kRunning = -1000;

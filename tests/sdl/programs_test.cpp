@@ -142,9 +142,7 @@ TEST_P(ProgramTest, TerminationRequestEndsThroughTheGamesOwnShutDown) {
     ASSERT_TRUE(run.Running()) << ReadFile(dir / "err.txt");
     if (HasTool("xdotool")) {
         // The program's window, with the program's icon.
-        std::string sId = Output("xdotool search --name '^Quillobar$' | head -1");
-        while (!sId.empty() && (sId.back() == '\n' || sId.back() == ' '))
-            sId.pop_back();
+        std::string sId = run.WindowId();
         ASSERT_FALSE(sId.empty());
         std::string sIcon = Output("xprop -id " + sId + " -f _NET_WM_ICON 32x ' $0+' _NET_WM_ICON");
         EXPECT_NE(sIcon.find(" 0x20, 0x20,"), std::string::npos) << sIcon.substr(0, 200);

@@ -116,9 +116,7 @@ TEST_F(StartupTest, SettingsFileChoosesWindowAndKeysAndItsBadLinesAreNamed) {
                 dir / "err.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(run.Running()) << ReadFile(dir / "err.txt");
-    std::string sId = Output("xdotool search --name '^Quillobar$' | head -1");
-    while (!sId.empty() && (sId.back() == '\n' || sId.back() == ' '))
-        sId.pop_back();
+    std::string sId = run.WindowId();
     ASSERT_FALSE(sId.empty());
     std::string sGeometry = Output("xdotool getwindowgeometry " + sId);
     EXPECT_NE(sGeometry.find("Geometry: 800x400"), std::string::npos) << sGeometry;
