@@ -144,8 +144,11 @@ struct STAGEENDCASE {
 
 TEST_F(FrameTest, StageEndPhaseAtTheEndOfTheFrame) {
     const STAGEENDCASE aCases[] = {
-        {0, 1, 0, 1, SCREEN_NONE},    {1, 1, 2, 1, SCREEN_NONE},   {2, 1, 2, 1, SCREEN_NONE},
-        {10, 1, 10, 0, SCREEN_TALLY}, {20, 0, 20, 1, SCREEN_NONE},
+        {END_NONE, 1, END_NONE, 1, SCREEN_NONE},
+        {END_REQUESTED, 1, END_RUNNING, 1, SCREEN_NONE},
+        {END_RUNNING, 1, END_RUNNING, 1, SCREEN_NONE},
+        {END_TALLY, 1, END_TALLY, 0, SCREEN_TALLY},
+        {END_GAME, 0, END_GAME, 1, SCREEN_NONE},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.nIn);
@@ -158,19 +161,19 @@ TEST_F(FrameTest, StageEndPhaseAtTheEndOfTheFrame) {
         EXPECT_EQ(pGame->bStageEnd, c.nStageEnd);
         EXPECT_EQ(pGame->bPlay, c.bPlay);
         EXPECT_EQ(pGame->bScreen, c.nScreen);
-        bool bRestart = c.nIn == 1 || c.nIn == 10;
+        bool bRestart = c.nIn == END_REQUESTED || c.nIn == END_TALLY;
         EXPECT_EQ(pGame->nWave, bRestart ? 0 : 7);
         EXPECT_EQ(pGame->nTick, bRestart ? 0 : 31);
     }
 }
 
-TEST_F(FrameTest, StageEndTwentyBlanksAllFourScreens) {
+TEST_F(FrameTest, TheEndOfTheGameBlanksAllFourScreens) {
     for (int i = 0; i < 4; ++i) {
         headless::SCREENVIEW v = headless::Screen(i);
         memset(const_cast<BYTE*>(v.pPixels), 0x55, v.nW * v.nH);
     }
     pGame->bPlay = 1;
-    pGame->bStageEnd = 20;
+    pGame->bStageEnd = END_GAME;
     EXPECT_EQ(Work(), 0);
     for (int i = 0; i < 4; ++i) {
         headless::SCREENVIEW v = headless::Screen(i);

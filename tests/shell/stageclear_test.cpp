@@ -116,7 +116,7 @@ class TallyTest : public DataDirGameTest<TallyTest> {
     // The last play frame of the stage: a script asked for the tally.
     void EndStage() {
         pGame->bPlay = 1;
-        pGame->bStageEnd = 10;
+        pGame->bStageEnd = END_TALLY;
         ASSERT_EQ(Work(), 1);
         ASSERT_EQ(pGame->bPlay, 0);
         ASSERT_EQ(pGame->bScreen, SCREEN_TALLY);
@@ -240,7 +240,7 @@ TEST_F(TallyTest, AfterTheFadeTheEnemiesGoTheMusicStopsAndTheNextStageBegins) {
     EXPECT_EQ(std::string(pGame->pszStage), Cp949("동굴"));
     EXPECT_EQ(pGame->nWave, 0);
     EXPECT_EQ(pGame->nTick, 0);
-    EXPECT_EQ(pGame->bStageEnd, 0);
+    EXPECT_EQ(pGame->bStageEnd, END_NONE);
     EXPECT_EQ(pGame->apEnemy[7]->bActive, 0);
     EXPECT_TRUE(pGame->pStage->apLayer[3]->apSpr[0]->IsFree()) << "placed sprites emptied";
     EXPECT_EQ(pHudEnemy, nullptr) << "the gauge must not read the next stage's definitions";
