@@ -24,6 +24,13 @@ enum HEROMODE : BYTE {
     MODE_GUARD = 64,   // a guard key held
 };
 
+// Results of CHERO::Hit.
+enum HITRESULT {
+    HIT_NONE = 0,     // the box does not touch the hero
+    HIT_ABSORBED = 1, // guarded from the front, or ignored during a special attack
+    HIT_STRUCK = 2,   // struck: pushed back, and damaged unless see-through
+};
+
 class CHERO {
   public:
     CHERO();
@@ -51,7 +58,7 @@ class CHERO {
     int AttackStep();
 
     // Hits, death and drawing (hero/herohit.cpp).
-    // 0 no contact, 1 absorbed (guarded or in a special), 2 struck.
+    // A HITRESULT.
     int Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack);
     int HitByShots(CSHOT** apPool, const HITTABLE* pTable, CANIPACK* pPack);
     // 0 once the death fall has ended.

@@ -35,15 +35,15 @@ struct HITCASE {
     BYTE bStagger;
 };
 const HITCASE kaHit[] = {
-    {"power above defence", 100, {115, 82, 125, 86}, 40, 10, 100, 2, 70, 90, 1},
-    {"power below defence", 100, {115, 82, 125, 86}, 8, 10, 100, 2, 100, 90, 1},
-    {"from behind pushes forward", 100, {90, 82, 101, 86}, 40, 0, 100, 2, 60, 110, 1},
-    {"equal centres: no push", 100, {105, 82, 113, 86}, 40, 0, 100, 2, 60, 100, 1},
-    {"see-through: push only", 100, {115, 82, 125, 86}, 40, 0, 80, 2, 100, 90, 0},
-    {"no contact", 100, {120, 82, 125, 86}, 40, 0, 100, 0, 100, 100, 0},
-    {"below the body", 100, {100, 90, 119, 95}, 40, 0, 100, 0, 100, 100, 0},
-    {"at the left edge: no push back", 10, {25, 82, 35, 86}, 40, 0, 100, 2, 60, 10, 1},
-    {"at the right edge: no push on", 310, {300, 82, 315, 86}, 40, 0, 100, 2, 60, 310, 1},
+    {"power above defence", 100, {115, 82, 125, 86}, 40, 10, 100, HIT_STRUCK, 70, 90, 1},
+    {"power below defence", 100, {115, 82, 125, 86}, 8, 10, 100, HIT_STRUCK, 100, 90, 1},
+    {"from behind pushes forward", 100, {90, 82, 101, 86}, 40, 0, 100, HIT_STRUCK, 60, 110, 1},
+    {"equal centres: no push", 100, {105, 82, 113, 86}, 40, 0, 100, HIT_STRUCK, 60, 100, 1},
+    {"see-through: push only", 100, {115, 82, 125, 86}, 40, 0, 80, HIT_STRUCK, 100, 90, 0},
+    {"no contact", 100, {120, 82, 125, 86}, 40, 0, 100, HIT_NONE, 100, 100, 0},
+    {"below the body", 100, {100, 90, 119, 95}, 40, 0, 100, HIT_NONE, 100, 100, 0},
+    {"at the left edge: no push back", 10, {25, 82, 35, 86}, 40, 0, 100, HIT_STRUCK, 60, 10, 1},
+    {"at the right edge: no push on", 310, {300, 82, 315, 86}, 40, 0, 100, HIT_STRUCK, 60, 310, 1},
 };
 
 TEST_F(HeroHitTest, ContactPushesDamagesAndStaggers) {
@@ -73,10 +73,10 @@ struct GUARDCASE {
     int r, nHp, nState, nX;
 };
 const GUARDCASE kaGuard[] = {
-    {"in front", {119, 82, 130, 86}, 1, 95, 18, 90},
-    {"up to 20 pixels ahead", {139, 82, 150, 86}, 1, 95, 18, 90},
-    {"too far ahead", {140, 82, 150, 86}, 0, 100, 17, 100},
-    {"behind: struck", {95, 82, 110, 86}, 2, 25, 19, 110},
+    {"in front", {119, 82, 130, 86}, HIT_ABSORBED, 95, 18, 90},
+    {"up to 20 pixels ahead", {139, 82, 150, 86}, HIT_ABSORBED, 95, 18, 90},
+    {"too far ahead", {140, 82, 150, 86}, HIT_NONE, 100, 17, 100},
+    {"behind: struck", {95, 82, 110, 86}, HIT_STRUCK, 25, 19, 110},
 };
 
 TEST_F(HeroHitTest, GuardAbsorbsFrontalHits) {
@@ -93,7 +93,7 @@ TEST_F(HeroHitTest, GuardAbsorbsFrontalHits) {
         EXPECT_EQ(pHero->nHp, c.nHp);
         EXPECT_EQ(pHero->nState, c.nState);
         EXPECT_EQ(pHero->nX, c.nX);
-        EXPECT_EQ(pHero->bStagger, c.r == 2);
+        EXPECT_EQ(pHero->bStagger, c.r == HIT_STRUCK);
         pHero->ClearFx();
     }
 }
@@ -101,7 +101,7 @@ TEST_F(HeroHitTest, GuardAbsorbsFrontalHits) {
 TEST_F(HeroHitTest, GuardStruckReturnsToGuardWhenItsAnimationEnds) {
     Guard();
     pHero->nDefence = 20; // 80 / 8 - 20: no damage
-    EXPECT_EQ(pHero->Hit({119, 82, 130, 86}, 80, &table), 1);
+    EXPECT_EQ(pHero->Hit({119, 82, 130, 86}, 80, &table), HIT_ABSORBED);
     EXPECT_EQ(pHero->nHp, 100);
     EXPECT_EQ(pHero->bFlash, 10);
     EXPECT_EQ(LiveFx(), 1);
@@ -152,7 +152,7 @@ TEST_F(HeroHitTest, SpecialLetsShotsAndBodiesPass) {
     CSHOT* pShot = EnemyShot(110, 82, 30);
     EXPECT_EQ(pHero->HitByShots(apEnemyShot.data(), table.pHitTable, &table), 1);
     EXPECT_EQ(pShot->bHits, 1);
-    EXPECT_EQ(pHero->Hit({100, 80, 119, 89}, 500, &table), 1);
+    EXPECT_EQ(pHero->Hit({100, 80, 119, 89}, 500, &table), HIT_ABSORBED);
     EXPECT_EQ(pHero->nHp, 100);
     EXPECT_EQ(pHero->bStagger, 0);
 }
@@ -160,7 +160,7 @@ TEST_F(HeroHitTest, SpecialLetsShotsAndBodiesPass) {
 TEST_F(HeroHitTest, StaggerEndsWithItsAnimationAndStartsTheFade) {
     pHero->nCharge = 2;
     pHero->nChargeTime = 30;
-    ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 40, &table), 2);
+    ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 40, &table), HIT_STRUCK);
     std::vector<int> stagger;
     for (int i = 0; i < 4; ++i) {
         pHero->Draw(&bmp, &tintA);
@@ -175,7 +175,7 @@ TEST_F(HeroHitTest, StaggerEndsWithItsAnimationAndStartsTheFade) {
     // In the fade unguarded hits only push.
     Keys({});
     Frame();
-    EXPECT_EQ(pHero->Hit({95, 82, 105, 86}, 40, &table), 2);
+    EXPECT_EQ(pHero->Hit({95, 82, 105, 86}, 40, &table), HIT_STRUCK);
     EXPECT_EQ(pHero->nHp, 60);
     EXPECT_EQ(pHero->nX, 80); // pushed from 90 by the first hit, again by this one
     EXPECT_EQ(pHero->bStagger, 0);
@@ -202,7 +202,7 @@ TEST_F(HeroHitTest, FlashDrawsThroughTheTintOfTheFrame) {
 
 TEST_F(HeroHitTest, DeathFallDropsFasterUntilTheHeroLeavesTheField) {
     pHero->nHp = 30;
-    ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), 2);
+    ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), HIT_STRUCK);
     EXPECT_EQ(pHero->nHp, 0);
     EXPECT_EQ(pHero->bDying, 1);
     FireShot(pHero->apShot, 50, 50, 6, 100, 5, pHero->apAni[21], 1, 0, 0);
@@ -219,7 +219,7 @@ TEST_F(HeroHitTest, DeathFallDropsFasterUntilTheHeroLeavesTheField) {
 
 TEST_F(HeroHitTest, DeathEndsWithTheDeathAnimationOrAtTheLeftEdge) {
     pHero->nHp = 1;
-    ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), 2);
+    ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), HIT_STRUCK);
     pHero->nY = -300; // high enough for the death animation's ten draws to end first
     int nDraws = 1;
     while (pHero->Draw(&bmp, &tintA) && nDraws < 20)
@@ -253,7 +253,7 @@ class HeroPlayFrameTest : public HeroPackGameTest {
 TEST_F(HeroPlayFrameTest, DeathFallEndsPlayWithTheGameOverScreen) {
     ASSERT_EQ(Work(), 1);
     pHero->nVis = 100;
-    ASSERT_EQ(pHero->Hit({110, 82, 115, 86}, 5, nullptr), 2);
+    ASSERT_EQ(pHero->Hit({110, 82, 115, 86}, 5, nullptr), HIT_STRUCK);
     int nFrames = 0;
     while (pGame->bPlay && nFrames < 30) {
         ASSERT_EQ(Work(), 1);

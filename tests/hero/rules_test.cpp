@@ -290,7 +290,7 @@ TEST_F(HeroRulesTest, GuardPushesBackOnlyFromBeyondTenPixels) {
         pHero->Step();
         ASSERT_EQ(pHero->nState, 17);
         const short x = static_cast<short>(c.first);
-        EXPECT_EQ(pHero->Hit({short(x + 19), 82, short(x + 30), 86}, 80, &table), 1);
+        EXPECT_EQ(pHero->Hit({short(x + 19), 82, short(x + 30), 86}, 80, &table), HIT_ABSORBED);
         EXPECT_EQ(pHero->nX, c.second);
         pHero->ClearFx();
     }
@@ -299,10 +299,10 @@ TEST_F(HeroRulesTest, GuardPushesBackOnlyFromBeyondTenPixels) {
 TEST_F(HeroRulesTest, BoxesThatShareOnlyAnEdgeLineTouch) {
     // Body 100..119 x 80..89; each box reaches it on one edge line only, or misses it by one.
     const std::pair<HITBOX, int> aCase[] = {
-        {{90, 82, 100, 86}, 2},  {{90, 82, 99, 86}, 0},   // left edge
-        {{119, 82, 125, 86}, 2}, {{120, 82, 125, 86}, 0}, // right edge
-        {{105, 70, 110, 80}, 2}, {{105, 70, 110, 79}, 0}, // top edge
-        {{105, 89, 110, 95}, 2}, {{105, 90, 110, 95}, 0}, // bottom edge
+        {{90, 82, 100, 86}, HIT_STRUCK},  {{90, 82, 99, 86}, HIT_NONE},   // left edge
+        {{119, 82, 125, 86}, HIT_STRUCK}, {{120, 82, 125, 86}, HIT_NONE}, // right edge
+        {{105, 70, 110, 80}, HIT_STRUCK}, {{105, 70, 110, 79}, HIT_NONE}, // top edge
+        {{105, 89, 110, 95}, HIT_STRUCK}, {{105, 90, 110, 95}, HIT_NONE}, // bottom edge
     };
     for (const auto& c : aCase) {
         SCOPED_TRACE(std::to_string(c.first.left) + "," + std::to_string(c.first.top) + " " +
@@ -318,10 +318,12 @@ TEST_F(HeroRulesTest, BoxesThatShareOnlyAnEdgeLineTouch) {
 TEST_F(HeroRulesTest, GuardTakesBoxesReachingTheFrontEdgeWithinTheBodysHeight) {
     // Guarding at (100, 80): body 100..119 x 80..89.
     const std::pair<HITBOX, int> aCase[] = {
-        {{119, 70, 130, 80}, 1}, {{119, 70, 130, 79}, 0}, // on the top edge line, above it
-        {{119, 89, 130, 95}, 1}, {{119, 90, 130, 95}, 0}, // on the bottom edge line, below it
-        {{105, 82, 119, 86}, 1},                          // ends on the front edge
-        {{105, 82, 118, 86}, 2},                          // ends short of it: struck
+        {{119, 70, 130, 80}, HIT_ABSORBED},
+        {{119, 70, 130, 79}, HIT_NONE}, // on the top edge line, above it
+        {{119, 89, 130, 95}, HIT_ABSORBED},
+        {{119, 90, 130, 95}, HIT_NONE},     // on the bottom edge line, below it
+        {{105, 82, 119, 86}, HIT_ABSORBED}, // ends on the front edge
+        {{105, 82, 118, 86}, HIT_STRUCK},   // ends short of it: struck
     };
     for (const auto& c : aCase) {
         SCOPED_TRACE(std::to_string(c.first.left) + "," + std::to_string(c.first.top) + " " +
@@ -357,7 +359,7 @@ TEST_F(HeroRulesTest, DeathFallEndsOnceTheHeroIsBelowTwoHundredOrLeftOfZero) {
         pHero->nState = 0;
         pHero->Step(); // body 100..119 x 80..89
         pHero->nHp = 1;
-        ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), 2);
+        ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), HIT_STRUCK);
         ASSERT_EQ(pHero->bDying, 1);
         pHero->SetPos(c.nX, c.nY);
         std::vector<int> draws;
