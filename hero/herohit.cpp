@@ -29,13 +29,13 @@ short LoseHp(short nHp, int d) {
 int CHERO::Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack) {
     if (bMode == MODE_SPECIAL)
         return HIT_ABSORBED;
-    if ((nState == 17 || nState == 18) && rcBox.right >= rcBody.right &&
+    if ((nState == POSE_GUARD || nState == POSE_GUARD_STRUCK) && rcBox.right >= rcBody.right &&
         rcBox.left <= rcBody.right + kGuardReach && rcBox.bottom >= rcBody.top &&
         rcBox.top <= rcBody.bottom) {
         bFlash = kGuardFlash;
-        if (nState == 17) {
-            nState = 18;
-            RewindAni(18);
+        if (nState == POSE_GUARD) {
+            nState = POSE_GUARD_STRUCK;
+            RewindAni(POSE_GUARD_STRUCK);
         }
         int d = nPower / 8 - nDefence;
         if (d > 0)
@@ -64,12 +64,12 @@ int CHERO::Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack) {
     if (nHp <= 0) {
         bDying = 1;
         nFall = 1;
-        RewindAni(20);
+        RewindAni(POSE_DEATH);
     }
     bFlash = kHitFlash;
     bStagger = 1;
-    nState = 19;
-    RewindAni(19);
+    nState = POSE_STRUCK;
+    RewindAni(POSE_STRUCK);
     return HIT_STRUCK;
 }
 
@@ -97,7 +97,7 @@ int CHERO::HitByShots(CSHOT** apPool, const HITTABLE* pTable, CANIPACK* pPack) {
 
 int CHERO::Draw(CBMP* pBmp, CTINT* pTint) {
     if (bDying) {
-        CANI* p = Ani(20);
+        CANI* p = Ani(POSE_DEATH);
         if (p && p->Draw(pBmp, nX, nY)) {
             p->SetToEnd();
             ClearFx();
@@ -154,7 +154,7 @@ int CHERO::Draw(CBMP* pBmp, CTINT* pTint) {
             RewindAni(nState);
             bStagger = 0;
             bFlash = 0;
-            nState = 0;
+            nState = POSE_LEVEL;
             bMode = MODE_FREE;
             nVisTarget = 50;
         }

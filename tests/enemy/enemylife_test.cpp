@@ -127,7 +127,7 @@ TEST_F(EnemyLifeTest, TouchingTheHeroCostsTheEnemyAQuarterOfTheSword) {
         pHero->nHp = 100;
         pHero->nDefence = 0;
         pHero->bStagger = c.bStagger;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         pHero->rcBody = {90, 90, 102, 102};
         CENEMY* p = Standing();
         EXPECT_EQ(Step(), c.nResult);

@@ -15,7 +15,7 @@ class HeroHitTest : public HeroTest {
     void Guard() {
         Keys({DIK_LMENU});
         pHero->Step();
-        ASSERT_EQ(pHero->nState, 17);
+        ASSERT_EQ(pHero->nState, POSE_GUARD);
     }
     CSHOT* EnemyShot(int x, int y, int nPower) {
         EXPECT_EQ(FireShot(apEnemyShot.data(), x, y, 6, 0, nPower, table.apAni[0], 1, 0, 0), 1);
@@ -54,14 +54,14 @@ TEST_F(HeroHitTest, ContactPushesDamagesAndStaggers) {
         pHero->nDefence = static_cast<short>(c.nDefence);
         pHero->bStagger = 0;
         pHero->bFlash = 0;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         pHero->Step();
         pHero->nVis = static_cast<short>(c.nVis);
         EXPECT_EQ(pHero->Hit(c.box, c.nPower, &table), c.r);
         EXPECT_EQ(pHero->nHp, c.nHp);
         EXPECT_EQ(pHero->nX, c.nXAfter);
         EXPECT_EQ(pHero->bStagger, c.bStagger);
-        EXPECT_EQ(pHero->nState, c.bStagger ? 19 : 0);
+        EXPECT_EQ(pHero->nState, c.bStagger ? POSE_STRUCK : POSE_LEVEL);
         EXPECT_EQ(pHero->bFlash, c.bStagger ? 20 : 0);
         EXPECT_EQ(pHero->bDying, 0);
     }
@@ -73,10 +73,10 @@ struct GUARDCASE {
     int r, nHp, nState, nX;
 };
 const GUARDCASE kaGuard[] = {
-    {"in front", {119, 82, 130, 86}, HIT_ABSORBED, 95, 18, 90},
-    {"up to 20 pixels ahead", {139, 82, 150, 86}, HIT_ABSORBED, 95, 18, 90},
-    {"too far ahead", {140, 82, 150, 86}, HIT_NONE, 100, 17, 100},
-    {"behind: struck", {95, 82, 110, 86}, HIT_STRUCK, 25, 19, 110},
+    {"in front", {119, 82, 130, 86}, HIT_ABSORBED, 95, POSE_GUARD_STRUCK, 90},
+    {"up to 20 pixels ahead", {139, 82, 150, 86}, HIT_ABSORBED, 95, POSE_GUARD_STRUCK, 90},
+    {"too far ahead", {140, 82, 150, 86}, HIT_NONE, 100, POSE_GUARD, 100},
+    {"behind: struck", {95, 82, 110, 86}, HIT_STRUCK, 25, POSE_STRUCK, 110},
 };
 
 TEST_F(HeroHitTest, GuardAbsorbsFrontalHits) {
@@ -86,7 +86,7 @@ TEST_F(HeroHitTest, GuardAbsorbsFrontalHits) {
         pHero->nHp = 100;
         pHero->nDefence = 5;
         pHero->bStagger = 0;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         pHero->bMode = MODE_FREE;
         Guard();
         EXPECT_EQ(pHero->Hit(c.box, 80, &table), c.r);
@@ -113,7 +113,8 @@ TEST_F(HeroHitTest, GuardStruckReturnsToGuardWhenItsAnimationEnds) {
         pHero->Step();
         states.push_back(pHero->nState);
     }
-    EXPECT_EQ(states, (std::vector<int>{18, 18, 17, 17}));
+    EXPECT_EQ(states,
+              (std::vector<int>{POSE_GUARD_STRUCK, POSE_GUARD_STRUCK, POSE_GUARD, POSE_GUARD}));
 }
 
 TEST_F(HeroHitTest, ShotsStrikeOnceAFrameAndAreSpentEvenWhenGuarded) {
@@ -131,7 +132,7 @@ TEST_F(HeroHitTest, ShotsStrikeOnceAFrameAndAreSpentEvenWhenGuarded) {
     EXPECT_EQ(pSecond->bHits, 1);
 
     pHero->bStagger = 0;
-    pHero->nState = 0;
+    pHero->nState = POSE_LEVEL;
     pHero->ClearFx();
     pHero->SetPos(100, 80);
     Guard();
@@ -168,7 +169,7 @@ TEST_F(HeroHitTest, StaggerEndsWithItsAnimationAndStartsTheFade) {
         EXPECT_EQ(pHero->nCharge, 0);
     }
     EXPECT_EQ(stagger, (std::vector<int>{1, 1, 1, 0}));
-    EXPECT_EQ(pHero->nState, 0);
+    EXPECT_EQ(pHero->nState, POSE_LEVEL);
     EXPECT_EQ(pHero->bMode, MODE_FREE);
     EXPECT_EQ(pHero->bFlash, 0);
     EXPECT_EQ(pHero->nVisTarget, 50);
@@ -189,7 +190,7 @@ TEST_F(HeroHitTest, FlashDrawsThroughTheTintOfTheFrame) {
     Frame(); // struck: the first table
     EXPECT_EQ(bmp.ppLine[85][101], 7);
     pHero->bStagger = 0;
-    pHero->nState = 0;
+    pHero->nState = POSE_LEVEL;
     pHero->bMode = MODE_FREE;
     bmp.Clear(kBackground);
     Frame(); // flash still running, no hit: the second table
@@ -205,7 +206,7 @@ TEST_F(HeroHitTest, DeathFallDropsFasterUntilTheHeroLeavesTheField) {
     ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), HIT_STRUCK);
     EXPECT_EQ(pHero->nHp, 0);
     EXPECT_EQ(pHero->bDying, 1);
-    FireShot(pHero->apShot, 50, 50, 6, 100, 5, pHero->apAni[21], 1, 0, 0);
+    FireShot(pHero->apShot, 50, 50, 6, 100, 5, pHero->apAni[PIC_SWING], 1, 0, 0);
     std::vector<int> ys;
     int nDrawn = 1;
     while (nDrawn && ys.size() < 20) {
@@ -226,7 +227,7 @@ TEST_F(HeroHitTest, DeathEndsWithTheDeathAnimationOrAtTheLeftEdge) {
         ++nDraws;
     EXPECT_EQ(nDraws, 10);
     EXPECT_EQ(pHero->nY, -300 + 285); // nine falls: 1 + 4 + ... + 81
-    EXPECT_EQ(pHero->apAni[20]->bEnd, 1);
+    EXPECT_EQ(pHero->apAni[POSE_DEATH]->bEnd, 1);
     CHERO hero;
     hero.bDying = 1;
     hero.nFall = 1;
@@ -259,7 +260,7 @@ TEST_F(HeroPlayFrameTest, DeathFallEndsPlayWithTheGameOverScreen) {
         ASSERT_EQ(Work(), 1);
         ++nFrames;
         if (pGame->bPlay) {
-            EXPECT_EQ(pHero->nState, 20);
+            EXPECT_EQ(pHero->nState, POSE_DEATH);
         }
     }
     EXPECT_EQ(nFrames, 7);

@@ -31,7 +31,7 @@ TEST_F(HeroWrapTest, AHitBeyondTheHitPointsKillsHoweverLarge) {
         pHero->nHp = 100;
         pHero->bDying = 0;
         pHero->bStagger = 0;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         EXPECT_EQ(pHero->Hit({115, 82, 125, 86}, c.nPower, &table), HIT_STRUCK);
         EXPECT_EQ(pHero->nHp, c.nHp);
         EXPECT_EQ(pHero->bDying, 1);
@@ -41,7 +41,7 @@ TEST_F(HeroWrapTest, AHitBeyondTheHitPointsKillsHoweverLarge) {
 TEST_F(HeroWrapTest, AGuardedHitBeyondTheHitPointsLeavesNoneWhateverItsPower) {
     Keys({DIK_LMENU});
     pHero->Step();
-    ASSERT_EQ(pHero->nState, 17);
+    ASSERT_EQ(pHero->nState, POSE_GUARD);
     // A guard takes an eighth: 400000 / 8 = 50000 against 100 hit points.
     EXPECT_EQ(pHero->Hit({119, 82, 130, 86}, 400000, &table), HIT_ABSORBED);
     EXPECT_EQ(pHero->nHp, -32768);
@@ -65,7 +65,7 @@ TEST_F(HeroWrapTest, ABoxMeetingTheBodyAtAnEdgeHits) {
     for (const HITBOX& b : aTouching) {
         SCOPED_TRACE(b.left * 1000 + b.top);
         pHero->bStagger = 0;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         pHero->SetPos(100, 80);
         pHero->nHp = 100;
         EXPECT_EQ(pHero->Hit(b, 10, &table), HIT_STRUCK);
@@ -88,7 +88,7 @@ TEST_F(HeroWrapTest, TheFallEndsBelowTheLastRow) {
         SCOPED_TRACE(c.nY);
         pHero->bDying = 1;
         pHero->nFall = 1;
-        pHero->apAni[20]->Rewind();
+        pHero->apAni[POSE_DEATH]->Rewind();
         pHero->nY = static_cast<short>(c.nY);
         EXPECT_EQ(pHero->Draw(&bmp, &tintA), c.nDrawn);
         EXPECT_EQ(pHero->nY, c.nYAfter);
@@ -99,7 +99,7 @@ TEST_F(HeroWrapTest, TheFallEndsBelowTheLastRow) {
 TEST_F(HeroWrapTest, AGuardCoversTheRowsOfTheBodyEdgesIncluded) {
     Keys({DIK_LMENU});
     pHero->Step();
-    ASSERT_EQ(pHero->nState, 17);
+    ASSERT_EQ(pHero->nState, POSE_GUARD);
     const struct {
         HITBOX box;
         int r;
@@ -110,7 +110,7 @@ TEST_F(HeroWrapTest, AGuardCoversTheRowsOfTheBodyEdgesIncluded) {
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.box.top * 1000 + c.box.left);
-        pHero->nState = 17;
+        pHero->nState = POSE_GUARD;
         pHero->bStagger = 0;
         EXPECT_EQ(pHero->Hit(c.box, 80, &table), c.r);
     }

@@ -6,7 +6,7 @@ using namespace herotest;
 
 class ShotTest : public HeroTest {
   protected:
-    CANI* Picture() { return pHero->apAni[21]; }
+    CANI* Picture() { return pHero->apAni[PIC_SWING]; }
     // MoveDraw calls until the record goes idle, at most nMax.
     int FlightLength(CSHOT& shot, int nMax) {
         int n = 0;
