@@ -186,7 +186,7 @@ int CGAME::Frame() {
     case END_TALLY:
         bPlay = 0;
         bScreen = SCREEN_TALLY;
-        nWave = 0;
+        nWave = TALLY_START;
         nTick = 0;
         break;
     case END_GAME: {

@@ -32,6 +32,14 @@ enum STAGEEND : BYTE {
     END_GAME = 20,     // the game is over for good: the screens are cleared, the program ends
 };
 
+// The phase of the stage-clear tally, held in nWave while the tally screen runs.
+enum TALLYPHASE {
+    TALLY_START = 0, // the clear music starts and the last play picture is darkened
+    TALLY_COUNT = 1, // the kills of each enemy definition (nTick) are counted up
+    TALLY_FADE = 2,  // the display fades to black
+    TALLY_NEXT = 3,  // the enemies are cleared away and the next stage begins
+};
+
 // The fixed screen bScreen, run while bPlay is 0.
 enum SCREEN : BYTE {
     SCREEN_NONE = 0,      // none yet, or play has begun
