@@ -250,6 +250,41 @@ TEST_F(FrameTest, CopyPutsThePlayFieldAtTheOriginIn320Profile) {
     EXPECT_EQ(0, memcmp(v.pPixels, pGame->pBmp->pBits, 320 * 200));
 }
 
+// A field placed past the bottom of the back screen loses the rows below it; one that does not
+// fit across is not copied at all rather than written over the start of the next rows.
+TEST_F(FrameTest, CopyLeavesOutWhatFallsOffTheBackScreen) {
+    DISPLAYPROFILE low = gProfile640;
+    low.nFieldY = 400; // rows 400 to 479 show the field's first 80 rows
+    Restart(&low);
+    FillPattern(pGame->pBmp);
+    pGame->CopyToScreen();
+    headless::SCREENVIEW v = headless::Screen(1);
+    EXPECT_EQ(At(v, 160, 399), 0);
+    EXPECT_EQ(At(v, 160, 400), pGame->pBmp->ppLine[0][0]);
+    EXPECT_EQ(At(v, 479, 479), pGame->pBmp->ppLine[79][319]);
+
+    const struct {
+        int nFieldX;
+        bool bCopied;
+    } aCases[] = {{320, true}, {321, false}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.nFieldX);
+        DISPLAYPROFILE wide = gProfile640;
+        wide.nFieldX = c.nFieldX;
+        Restart(&wide);
+        FillPattern(pGame->pBmp);
+        pGame->CopyToScreen();
+        v = headless::Screen(1);
+        int nSet = 0;
+        for (int i = 0; i < v.nW * v.nH; ++i)
+            nSet += v.pPixels[i] != 0;
+        EXPECT_EQ(nSet, c.bCopied ? 320 * 200 : 0);
+        if (c.bCopied) {
+            EXPECT_EQ(At(v, 639, 339), pGame->pBmp->ppLine[199][319]);
+        }
+    }
+}
+
 // One copy: true when the picture came out shifted up by two rows.
 bool CopyIsShifted(CGAME* pGame) {
     headless::SCREENVIEW v = headless::Screen(1);
