@@ -559,7 +559,7 @@ TEST_F(TallyTest, TheTallyPictureIsTheFieldsSizeAndTheRowsBelowItAreBlank) {
     EXPECT_EQ(nLeft, 0);
     // Later frames show the same picture at the same place, and nothing comes back below it.
     ASSERT_EQ(Work(), 1);
-    ASSERT_EQ(pGame->nWave, 1);
+    ASSERT_EQ(pGame->nWave, TALLY_COUNT);
     EXPECT_EQ(at(300, 319), Dark());
     EXPECT_EQ(at(300, 330), 0);
 }
