@@ -16,9 +16,9 @@ struct CHAIN {
     int nPowerPct;
 };
 constexpr CHAIN kaChain[] = {
-    {5, 6, 100, 21, 100},
-    {6, 7, 110, 22, 125},
-    {7, 6, 120, 21, 150},
+    {POSE_SWING_1, POSE_SWING_2, 100, PIC_SWING, 100},
+    {POSE_SWING_2, POSE_SWING_3, 110, PIC_SWING_3, 125},
+    {POSE_SWING_3, POSE_SWING_2, 120, PIC_SWING, 150},
 };
 constexpr int kSwingFireFrame = 2, kSwingSpeed = 100;
 
@@ -34,10 +34,10 @@ struct SPECIAL {
     int nPose;
 };
 constexpr SPECIAL kaSpecial[4] = {
-    {6, 2, 0, 13},
-    {4, 6, 0, 14},
-    {6, 6, 2, 15},
-    {8, 2, 3, 16},
+    {6, 2, 0, POSE_SPECIAL_1},
+    {4, 6, 0, POSE_SPECIAL_2},
+    {6, 6, 2, POSE_SPECIAL_3},
+    {8, 2, 3, POSE_SPECIAL_4},
 };
 constexpr int kSpecialSpeed = 120;
 
@@ -62,10 +62,10 @@ void CHERO::Attack() {
         }
         nCharge -= 1;
         bMode = MODE_RELEASE;
-        nState = 10;
-        RewindAni(10);
+        nState = POSE_RELEASE_1;
+        RewindAni(POSE_RELEASE_1);
         nShotPower = nMissile;
-        nShotAni = 23;
+        nShotAni = PIC_RELEASE;
         nFireFrame = kReleaseFireFrame;
         nShotHits = 15;
         return;
@@ -74,14 +74,14 @@ void CHERO::Attack() {
         if (bMode == MODE_SWORD && !Done(nState))
             return;
         bMode = MODE_CHARGING;
-        if (nState == 8) {
-            if (Done(8)) {
-                nState = 9;
-                RewindAni(9);
+        if (nState == POSE_CHARGE_START) {
+            if (Done(POSE_CHARGE_START)) {
+                nState = POSE_CHARGE_HOLD;
+                RewindAni(POSE_CHARGE_HOLD);
             }
-        } else if (nState != 9) {
-            nState = 8;
-            RewindAni(8);
+        } else if (nState != POSE_CHARGE_HOLD) {
+            nState = POSE_CHARGE_START;
+            RewindAni(POSE_CHARGE_START);
         }
         if (nCharge == 0) {
             if (nChargeTime < kFirstCharge) {
@@ -109,12 +109,12 @@ void CHERO::Attack() {
     gbAttackHeld = 1;
     if (bMode & (MODE_FREE | MODE_MOVING)) {
         nShotPower = nMissile;
-        nState = 5;
+        nState = POSE_SWING_1;
         nMeleePct = 100;
-        nShotAni = 21;
+        nShotAni = PIC_SWING;
         nFireFrame = kSwingFireFrame;
         nShotHits = 1;
-        RewindAni(5);
+        RewindAni(POSE_SWING_1);
         bMode = MODE_SWORD;
     } else if (bMode == MODE_SWORD) {
         CANI* p = Ani(nState);
@@ -151,22 +151,22 @@ int CHERO::NextCharge() {
     }
     bMode = MODE_RELEASE;
     switch (nState) {
-    case 10:
-        nState = 11;
-        nShotAni = 23;
+    case POSE_RELEASE_1:
+        nState = POSE_RELEASE_2;
+        nShotAni = PIC_RELEASE;
         nFireFrame = kReleaseFireFrame;
         nShotHits = 15;
         nShotPower = Pct(nMissile, 150);
         break;
-    case 11:
-        nState = 12;
-        nShotAni = 24;
+    case POSE_RELEASE_2:
+        nState = POSE_RELEASE_3;
+        nShotAni = PIC_RELEASE_3;
         nFireFrame = kReleaseFireFrame;
         nShotPower = nMissile * 2;
         nShotHits = 20;
         break;
-    case 12:
-        nState = 0;
+    case POSE_RELEASE_3:
+        nState = POSE_LEVEL;
         bMode = MODE_FREE;
         break;
     default:
@@ -206,7 +206,7 @@ int CHERO::Special() {
             break;
         case 2:
             nX -= 2 * nSpeed;
-            nShotAni = 27;
+            nShotAni = PIC_SPECIAL_3;
             nShotPower = Pct(nMissile, 250);
             nFireFrame = 4;
             nShotHits = 15;
@@ -235,7 +235,7 @@ int CHERO::AttackStep() {
         bBusy = 1;
         if (Done(nState)) {
             bMode = MODE_FREE;
-            nState = 0;
+            nState = POSE_LEVEL;
             bBusy = 0;
         }
         if (PieceBox(nState, 1, rcAttack))
@@ -256,34 +256,34 @@ int CHERO::AttackStep() {
         CANI* p = Ani(nState);
         bool bFire = p && p->IsAtFrame(nFireFrame);
         switch (nState) {
-        case 13:
+        case POSE_SPECIAL_1:
             if (PieceBox(nState, 1, rcAttack))
                 bAttackBox = 1;
             break;
-        case 14:
+        case POSE_SPECIAL_2:
             if (bFire) {
-                Fire(4, kSpecialSpeed, 26);
-                Fire(6, kSpecialSpeed, 28);
+                Fire(4, kSpecialSpeed, PIC_SPECIAL_2_BACK);
+                Fire(6, kSpecialSpeed, PIC_SPECIAL_2_FORWARD);
             }
             break;
-        case 15:
+        case POSE_SPECIAL_3:
             if (bFire) {
-                Fire(6, kSpecialSpeed, 27);
+                Fire(6, kSpecialSpeed, PIC_SPECIAL_3);
                 nFireFrame += 1;
             }
             break;
-        case 16:
+        case POSE_SPECIAL_4:
             if (bFire) {
-                Fire(9, kSpecialSpeed, 23);
-                Fire(6, kSpecialSpeed, 24);
-                Fire(3, kSpecialSpeed, 23);
+                Fire(9, kSpecialSpeed, PIC_RELEASE);
+                Fire(6, kSpecialSpeed, PIC_RELEASE_3);
+                Fire(3, kSpecialSpeed, PIC_RELEASE);
             }
             break;
         default:
             break;
         }
         if (Done(nState)) {
-            nState = 0;
+            nState = POSE_LEVEL;
             bMode = MODE_FREE;
             bBusy = 0;
         } else {

@@ -50,11 +50,11 @@ int CHERO::Step() {
 
     if (!Special()) {
         if (bDying) {
-            nState = 20;
+            nState = POSE_DEATH;
             return 0;
         }
         if (bStagger) {
-            nState = 19;
+            nState = POSE_STRUCK;
             return 0;
         }
     }
@@ -66,7 +66,7 @@ int CHERO::Step() {
         nChargeTime = 0;
         nCharge = 0;
     } else if (!bGuard && bMode == MODE_GUARD) {
-        nState = 0;
+        nState = POSE_LEVEL;
         bMode = MODE_FREE;
     }
 
@@ -83,11 +83,11 @@ int CHERO::Step() {
         break;
     case MODE_GUARD:
         bBusy = 1;
-        if (nState == 18) {
-            if (Done(18))
-                nState = 17;
+        if (nState == POSE_GUARD_STRUCK) {
+            if (Done(POSE_GUARD_STRUCK))
+                nState = POSE_GUARD;
         } else {
-            nState = 17;
+            nState = POSE_GUARD;
         }
         break;
     default:
@@ -110,22 +110,22 @@ int CHERO::Step() {
     if (!bBusy) {
         bMode = MODE_FREE;
         switch (nState) {
-        case 1:
-        case 3:
-        case 8:
+        case POSE_TILT_FORWARD:
+        case POSE_TILT_BACK:
+        case POSE_CHARGE_START:
             bForward = 0;
             if (Done(nState))
-                nState = 0;
+                nState = POSE_LEVEL;
             break;
-        case 2:
-        case 4:
-        case 9:
-            nState -= 1;
+        case POSE_FORWARD:
+        case POSE_BACK:
+        case POSE_CHARGE_HOLD:
+            nState -= 1; // each full pose follows its transition
             EndAni(nState);
             bForward = 0;
             break;
         default:
-            nState = 0;
+            nState = POSE_LEVEL;
             break;
         }
     }
@@ -171,26 +171,26 @@ int CHERO::Move(int bAnimate) {
             r = 4;
             if (bAnimate) {
                 switch (nState) {
-                case 0:
-                    nState = 3;
-                    RewindAni(3);
+                case POSE_LEVEL:
+                    nState = POSE_TILT_BACK;
+                    RewindAni(POSE_TILT_BACK);
                     break;
-                case 1:
+                case POSE_TILT_FORWARD:
                     bForward = 0;
-                    if (Done(1)) {
-                        nState = 0;
-                        RewindAni(0);
+                    if (Done(POSE_TILT_FORWARD)) {
+                        nState = POSE_LEVEL;
+                        RewindAni(POSE_LEVEL);
                     }
                     break;
-                case 2:
-                    nState = 1;
-                    EndAni(1);
+                case POSE_FORWARD:
+                    nState = POSE_TILT_FORWARD;
+                    EndAni(POSE_TILT_FORWARD);
                     bForward = 0;
                     break;
-                case 3:
-                    if (Done(3)) {
-                        nState = 4;
-                        RewindAni(4);
+                case POSE_TILT_BACK:
+                    if (Done(POSE_TILT_BACK)) {
+                        nState = POSE_BACK;
+                        RewindAni(POSE_BACK);
                     }
                     break;
                 default:
@@ -202,26 +202,26 @@ int CHERO::Move(int bAnimate) {
             r = 6;
             if (bAnimate) {
                 switch (nState) {
-                case 0:
-                    nState = 1;
-                    RewindAni(1);
+                case POSE_LEVEL:
+                    nState = POSE_TILT_FORWARD;
+                    RewindAni(POSE_TILT_FORWARD);
                     break;
-                case 1:
-                    if (Done(1)) {
-                        nState = 2;
-                        RewindAni(2);
+                case POSE_TILT_FORWARD:
+                    if (Done(POSE_TILT_FORWARD)) {
+                        nState = POSE_FORWARD;
+                        RewindAni(POSE_FORWARD);
                     }
                     break;
-                case 3:
+                case POSE_TILT_BACK:
                     bForward = 0;
-                    if (Done(3)) {
-                        nState = 0;
-                        RewindAni(0);
+                    if (Done(POSE_TILT_BACK)) {
+                        nState = POSE_LEVEL;
+                        RewindAni(POSE_LEVEL);
                     }
                     break;
-                case 4:
-                    nState = 3;
-                    EndAni(3);
+                case POSE_BACK:
+                    nState = POSE_TILT_BACK;
+                    EndAni(POSE_TILT_BACK);
                     bForward = 0;
                     break;
                 default:

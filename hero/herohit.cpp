@@ -28,14 +28,14 @@ short LoseHp(short nHp, int d) {
 
 int CHERO::Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack) {
     if (bMode == MODE_SPECIAL)
-        return 1;
-    if ((nState == 17 || nState == 18) && rcBox.right >= rcBody.right &&
+        return HIT_ABSORBED;
+    if ((nState == POSE_GUARD || nState == POSE_GUARD_STRUCK) && rcBox.right >= rcBody.right &&
         rcBox.left <= rcBody.right + kGuardReach && rcBox.bottom >= rcBody.top &&
         rcBox.top <= rcBody.bottom) {
         bFlash = kGuardFlash;
-        if (nState == 17) {
-            nState = 18;
-            RewindAni(18);
+        if (nState == POSE_GUARD) {
+            nState = POSE_GUARD_STRUCK;
+            RewindAni(POSE_GUARD_STRUCK);
         }
         int d = nPower / 8 - nDefence;
         if (d > 0)
@@ -46,31 +46,31 @@ int CHERO::Hit(const HITBOX& rcBox, int nPower, CANIPACK* pPack) {
               static_cast<short>((hcy + acy) >> 1));
         if (hcx < acx && nX > kPushLeftEdge)
             nX -= kPush;
-        return 1;
+        return HIT_ABSORBED;
     }
     if (rcBox.right < rcBody.left || rcBox.left > rcBody.right || rcBox.bottom < rcBody.top ||
         rcBox.top > rcBody.bottom)
-        return 0;
+        return HIT_NONE;
     int acx = (rcBox.left + rcBox.right) / 2, hcx = (rcBody.left + rcBody.right) / 2;
     if (hcx < acx && nX > kPushLeftEdge)
         nX -= kPush;
     if (hcx > acx && nX < kPushRightEdge)
         nX += kPush;
     if (nVis != 100)
-        return 2;
+        return HIT_STRUCK;
     int d = nPower - nDefence;
     if (d > 0)
         nHp = LoseHp(nHp, d);
     if (nHp <= 0) {
         bDying = 1;
         nFall = 1;
-        RewindAni(20);
+        RewindAni(POSE_DEATH);
     }
     bFlash = kHitFlash;
     bStagger = 1;
-    nState = 19;
-    RewindAni(19);
-    return 2;
+    nState = POSE_STRUCK;
+    RewindAni(POSE_STRUCK);
+    return HIT_STRUCK;
 }
 
 int CHERO::HitByShots(CSHOT** apPool, const HITTABLE* pTable, CANIPACK* pPack) {
@@ -84,20 +84,20 @@ int CHERO::HitByShots(CSHOT** apPool, const HITTABLE* pTable, CANIPACK* pPack) {
             continue;
         pShot->UpdateBox(pTable);
         int r = Hit(pShot->rcBox, pShot->nPower, pPack);
-        if (r == 0)
+        if (r == HIT_NONE)
             continue;
-        if (r == 2)
+        if (r == HIT_STRUCK)
             AddFx(PackAni(pPack, kFxStruck), static_cast<short>(pShot->nX10 / 10),
                   static_cast<short>(pShot->nY10 / 10));
         pShot->Strike();
-        return r - 1;
+        return r == HIT_STRUCK ? 1 : 0;
     }
     return 0;
 }
 
 int CHERO::Draw(CBMP* pBmp, CTINT* pTint) {
     if (bDying) {
-        CANI* p = Ani(20);
+        CANI* p = Ani(POSE_DEATH);
         if (p && p->Draw(pBmp, nX, nY)) {
             p->SetToEnd();
             ClearFx();
@@ -154,7 +154,7 @@ int CHERO::Draw(CBMP* pBmp, CTINT* pTint) {
             RewindAni(nState);
             bStagger = 0;
             bFlash = 0;
-            nState = 0;
+            nState = POSE_LEVEL;
             bMode = MODE_FREE;
             nVisTarget = 50;
         }

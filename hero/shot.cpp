@@ -24,8 +24,8 @@ void FreeAni(CANI*& pAni) {
 } // namespace
 
 CSHOT::CSHOT()
-    : pAni(nullptr), bKind(0), nErr(0), nDx(0), nDy(0), nSx(0), nSy(0), rcBox(kNoBox), bHits(0),
-      nPower(0), nX10(0), nY10(0) {}
+    : pAni(nullptr), bKind(SHOT_STRAIGHT), nErr(0), nDx(0), nDy(0), nSx(0), nSy(0), rcBox(kNoBox),
+      bHits(0), nPower(0), nX10(0), nY10(0) {}
 
 CSHOT::~CSHOT() {
     FreeAni(pAni);
@@ -41,7 +41,7 @@ int CSHOT::Fire(int x, int y, int nDir, int nSpeed, int nPower_, CANI* pTemplate
     nPower = static_cast<short>(nPower_);
     FreeAni(pAni);
     pAni = pTemplate ? pTemplate->Clone(0) : nullptr;
-    bKind = 0;
+    bKind = SHOT_STRAIGHT;
     if (nDir < 0 || nDir == 5) {
         // No direction: the record stays idle, so it never hangs in the field unmoving.
         bHits = 0;
@@ -54,10 +54,10 @@ int CSHOT::Fire(int x, int y, int nDir, int nSpeed, int nPower_, CANI* pTemplate
         nSy = static_cast<short>(ddy >= 0 ? nSpeed : -nSpeed);
         if (nDx > nDy) {
             nErr = static_cast<short>(nDx >> 1);
-            bKind = 1;
+            bKind = SHOT_ALONG_X;
         } else {
             nErr = static_cast<short>(nDy >> 1);
-            bKind = 2;
+            bKind = SHOT_ALONG_Y;
         }
     } else {
         nDx = static_cast<short>(kaStep[nDir][0] * nSpeed);
@@ -77,11 +77,11 @@ void CSHOT::MoveDraw(CBMP* pBmp) {
         FreeAni(pAni);
     }
     switch (bKind) {
-    case 0:
+    case SHOT_STRAIGHT:
         nX10 = static_cast<short>(nX10 + nDx);
         nY10 = static_cast<short>(nY10 + nDy);
         break;
-    case 1:
+    case SHOT_ALONG_X:
         nX10 = static_cast<short>(nX10 + nSx);
         nErr = static_cast<short>(nErr + nDy);
         if (nErr > nDx) {
@@ -89,6 +89,7 @@ void CSHOT::MoveDraw(CBMP* pBmp) {
             nErr = static_cast<short>(nErr - nDx);
         }
         break;
+    case SHOT_ALONG_Y:
     default:
         nY10 = static_cast<short>(nY10 + nSy);
         nErr = static_cast<short>(nErr + nDx);

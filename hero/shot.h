@@ -9,6 +9,14 @@ class CANI;
 // Records of every shot pool: each character's own and the game object's pool of enemy shots.
 constexpr int SHOT_POOL = 50;
 
+// How a shot moves, bKind; a line takes one step of the speed along its main axis each frame and
+// one along the other whenever the error term passes the main distance.
+enum SHOTKIND : BYTE {
+    SHOT_STRAIGHT = 0, // by (nDx, nDy) tenths a frame
+    SHOT_ALONG_X = 1,  // an aimed line stepping along x
+    SHOT_ALONG_Y = 2,  // an aimed line stepping along y
+};
+
 class CSHOT {
   public:
     CSHOT();

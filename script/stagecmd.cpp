@@ -106,7 +106,7 @@ int CGAME::StageCommand(CSCRIPT* pScript, int nObject, int nKind, int nMember) {
         const char* pszName = pScript->ReadString();
         if (pScript->bEof)
             return 0;
-        if (n < 0 || n >= 20) {
+        if (n < 0 || n >= GAME_STAGES) {
             ScriptError(kszNoStageEntry, n);
             return 0;
         }

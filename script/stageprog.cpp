@@ -43,7 +43,7 @@ int CGAME::NextStage() {
 
     nStageNo += 1;
     // Past the last entry of the list there is no name to point at; the current one stays.
-    if (nStageNo >= 20) {
+    if (nStageNo >= GAME_STAGES) {
         ScriptError(kszNoMoreStages);
         return 0;
     }
@@ -64,7 +64,7 @@ int CGAME::NextStage() {
     strncpy(szRepeat, EntryName(kszRepeat), sizeof(szRepeat) - 1);
     szRepeat[sizeof(szRepeat) - 1] = 0;
 
-    bStageEnd = 0;
+    bStageEnd = END_NONE;
     nWave = 0;
     nTick = 0;
     for (CENEMYDEF* p : apEnemyDef) {

@@ -137,7 +137,7 @@ int CGAME::Frame() {
                 pHudEnemy = apEnemy[i];
                 nHudTime = 60;
             } else if (nStep == STEP_BOSS_OUT) {
-                bStageEnd = 1;
+                bStageEnd = END_REQUESTED;
             }
         }
         if (pHero) {
@@ -161,7 +161,7 @@ int CGAME::Frame() {
         RunScript("Kipo.O", szRepeat);
         if (nTick > 60) {
             gbWaveStarted = 1;
-            if (bStageEnd) {
+            if (bStageEnd != END_NONE) {
                 wsprintfA(szScriptName, "%s.\xB3\xA1%d", pszStage, nWave); // "%s.끝%d"
             } else {
                 EntryNameNum(nWave);
@@ -178,18 +178,18 @@ int CGAME::Frame() {
     Flip();
 
     switch (bStageEnd) {
-    case 1:
-        bStageEnd = 2;
+    case END_REQUESTED:
+        bStageEnd = END_RUNNING;
         nWave = 0;
         nTick = 0;
         break;
-    case 10:
+    case END_TALLY:
         bPlay = 0;
         bScreen = SCREEN_TALLY;
-        nWave = 0;
+        nWave = TALLY_START;
         nTick = 0;
         break;
-    case 20: {
+    case END_GAME: {
         int nBlack = gpRgbMap->Color(0, 0, 0);
         if (CBmpScrV) {
             CBmpScrV->Lock();

@@ -18,7 +18,7 @@ char gszFirstStage[32] = {0};
 CGAME::CGAME() {
     bPlay = 0;
     bScreen = SCREEN_NONE;
-    bStageEnd = 0;
+    bStageEnd = END_NONE;
     bMidiSkip = 0;
     bScene = 0;
     bShake = 0;

@@ -19,6 +19,26 @@ struct DLGITEM;
 // records like every pool.
 constexpr int GAME_ENEMY_DEFS = 20;
 constexpr int GAME_ENEMIES = 50;
+// Entries of the stage list aszStage; entry 0 is never played, so the first stage is entry 1.
+constexpr int GAME_STAGES = 20;
+
+// The stage-end phase bStageEnd. Scripts may set any value; one not named here makes the waves
+// use the end entries and has no other effect.
+enum STAGEEND : BYTE {
+    END_NONE = 0,      // the stage runs its wave entries
+    END_REQUESTED = 1, // end requested: at the end of the frame the end entries start at 0
+    END_RUNNING = 2,   // the end entries "%s.끝%d" run in place of the wave entries
+    END_TALLY = 10,    // the stage is over: the stage-clear tally opens
+    END_GAME = 20,     // the game is over for good: the screens are cleared, the program ends
+};
+
+// The phase of the stage-clear tally, held in nWave while the tally screen runs.
+enum TALLYPHASE {
+    TALLY_START = 0, // the clear music starts and the last play picture is darkened
+    TALLY_COUNT = 1, // the kills of each enemy definition (nTick) are counted up
+    TALLY_FADE = 2,  // the display fades to black
+    TALLY_NEXT = 3,  // the enemies are cleared away and the next stage begins
+};
 
 // The fixed screen bScreen, run while bPlay is 0.
 enum SCREEN : BYTE {
@@ -98,7 +118,7 @@ class CGAME {
     int nTypeDelay;
     BYTE bMidiSkip;
     BYTE bScene;
-    char aszStage[20][32];
+    char aszStage[GAME_STAGES][32];
     char* pszStage;
     char szScriptName[128];
     char szRepeat[128];

@@ -62,12 +62,12 @@ bool AnyGoKey() {
 // The list entry the first stage names: a name of the list, else a number 1 to 19 whose entry is
 // set; -1 when there is none.
 static int FindFirstStage(const char (*aszList)[32]) {
-    for (int i = 1; i < 20; ++i)
+    for (int i = 1; i < GAME_STAGES; ++i)
         if (aszList[i][0] && strcmp(aszList[i], gszFirstStage) == 0)
             return i;
     char* pEnd = nullptr;
     long n = strtol(gszFirstStage, &pEnd, 10);
-    if (pEnd != gszFirstStage && !*pEnd && n >= 1 && n < 20 && aszList[n][0])
+    if (pEnd != gszFirstStage && !*pEnd && n >= 1 && n < GAME_STAGES && aszList[n][0])
         return static_cast<int>(n);
     return -1;
 }

@@ -159,7 +159,7 @@ int CGAME::StageClear() {
     LONG t = static_cast<LONG>(timeGetTime());
     bool bFirst = false; // the tally's first picture
     switch (nWave) {
-    case 0: {
+    case TALLY_START: {
         bMidiSkip = 1;
         if (!pMidi->Play("Clear.Mid", ghWnd)) {
             ScriptError(kszNoClearMusic);
@@ -179,13 +179,13 @@ int CGAME::StageClear() {
         nTallyCount = 0;
         nTallyX = kFirstX;
         nTallyDelay = 0;
-        nWave = 1;
+        nWave = TALLY_COUNT;
         bFirst = true;
         break;
     }
-    case 1: {
+    case TALLY_COUNT: {
         if (gabKey[DIK_RETURN] || nTick >= GAME_ENEMY_DEFS || nTick < 0) {
-            nWave = 2;
+            nWave = TALLY_FADE;
             pStage->StartFade(1);
             nTick = 0;
             break;
@@ -241,12 +241,12 @@ int CGAME::StageClear() {
         nTallyCount = 0;
         break;
     }
-    case 2:
+    case TALLY_FADE:
         if (pStage->FadeStep() == 1 || gabKey[DIK_RETURN])
-            nWave = 3;
+            nWave = TALLY_NEXT;
         nTick += 1;
         break;
-    case 3: {
+    case TALLY_NEXT: {
         if (pFont && pFont->pBmp == pTallyBmp)
             pFont->SetBmp(pBmp);
         delete pTallyBmp;

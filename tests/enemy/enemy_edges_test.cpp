@@ -102,7 +102,7 @@ TEST_F(EnemyEdgeTest, CloseAttackContactTakesTheEntrysPercentage) {
     pHero->nHp = 100;
     pHero->nDefence = 0;
     pHero->nVis = 100;
-    pHero->nState = 0;
+    pHero->nState = POSE_LEVEL;
     pHero->rcBody = {95, 104, 105, 110}; // the enemy's body, not the arm at x 120 ... 123
     Programme({{ENTRY_CLOSE_ATTACK, kAniAttack, 0, 70}, {kEntryStand, 0, 0, 0}});
     CENEMY* p = SpawnAt(100, 100);

@@ -13,13 +13,14 @@ TEST_F(EnemyFrameTest, BossLeavingItsBoundsEndsTheWaves) {
     pGame->nWave = 4;
     int nFrames = 0;
     while (Enemy(7)->bActive && nFrames < 20) {
-        ASSERT_EQ(pGame->bStageEnd, 0);
+        ASSERT_EQ(pGame->bStageEnd, END_NONE);
         ASSERT_EQ(Work(), 1);
         ++nFrames;
     }
     // Speed, then 3 pixels a frame from x = 5: at -1 after the second move, removed on the next.
     EXPECT_EQ(nFrames, 4);
-    EXPECT_EQ(pGame->bStageEnd, 2) << "set to 1 by the step, turned to 2 at the frame's end";
+    EXPECT_EQ(pGame->bStageEnd, END_RUNNING)
+        << "requested by the step, running from the frame's end";
     EXPECT_EQ(pGame->nWave, 0);
 }
 
@@ -31,7 +32,7 @@ TEST_F(EnemyFrameTest, OrdinaryEnemyLeavingChangesNothing) {
     for (int i = 0; i < 10; ++i)
         ASSERT_EQ(Work(), 1);
     EXPECT_EQ(Enemy(2)->bActive, 0);
-    EXPECT_EQ(pGame->bStageEnd, 0);
+    EXPECT_EQ(pGame->bStageEnd, END_NONE);
 }
 
 } // namespace

@@ -127,7 +127,7 @@ TEST_F(EnemyLifeTest, TouchingTheHeroCostsTheEnemyAQuarterOfTheSword) {
         pHero->nHp = 100;
         pHero->nDefence = 0;
         pHero->bStagger = c.bStagger;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         pHero->rcBody = {90, 90, 102, 102};
         CENEMY* p = Standing();
         EXPECT_EQ(Step(), c.nResult);
@@ -368,7 +368,7 @@ TEST_F(VolleyTest, AimedShotsHeadForTheHerosAimPointWithOffsets) {
         SCOPED_TRACE(i);
         EXPECT_EQ(v[i]->nDx, std::abs(210 + anOff[i][0] - 104));
         EXPECT_EQ(v[i]->nDy, std::abs(130 + anOff[i][1] - 102));
-        EXPECT_EQ(v[i]->bKind, 1);
+        EXPECT_EQ(v[i]->bKind, SHOT_ALONG_X);
     }
     p->Remove();
 }
@@ -378,7 +378,7 @@ TEST_F(VolleyTest, FixedDirectionsOfPatternNine) {
     p->Volley(1, 9, 100);
     std::vector<CSHOT*> v = Live();
     ASSERT_EQ(v.size(), 1u);
-    EXPECT_EQ(v[0]->bKind, 0);
+    EXPECT_EQ(v[0]->bKind, SHOT_STRAIGHT);
     EXPECT_EQ(v[0]->nDx, -25);
     EXPECT_EQ(v[0]->nDy, 0);
 }

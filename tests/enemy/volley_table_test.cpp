@@ -4,8 +4,8 @@
 
 namespace {
 
-// One record of the pool after a volley. Aimed shots (kind 1 or 2) keep the pixel distances to
-// their aim point and signed steps; straight shots (kind 0) keep their step per frame in nDx, nDy.
+// One record of the pool after a volley. Aimed shots (a line along x or y) keep the pixel distances
+// to their aim point and signed steps; straight shots keep their step per frame in nDx, nDy.
 struct SHOTREC {
     int bKind;
     int nDx, nDy;
@@ -15,26 +15,26 @@ struct SHOTREC {
 // The enemy stands at (100, 100) with its centre at (4, 2): shots start at (104, 102). The
 // hero's aim point is (120 + 10, 150 - 28) = (130, 122), so an aimed shot with offset (dx, dy)
 // heads (26 + dx, 20 + dy) pixels away. Shot type speed 25.
-constexpr SHOTREC A00 = {1, 26, 20, 25, 25};
-constexpr SHOTREC Am30 = {2, 4, 10, -25, -25}; // (-4, -10)
-constexpr SHOTREC A30 = {1, 56, 50, 25, 25};
-constexpr SHOTREC Am40 = {2, 14, 20, -25, -25}; // (-14, -20)
-constexpr SHOTREC Am20 = {1, 6, 0, 25, 25};     // (6, 0): a zero distance counts as forward
-constexpr SHOTREC Am10 = {1, 16, 10, 25, 25};
-constexpr SHOTREC A10 = {1, 36, 30, 25, 25};
-constexpr SHOTREC A20 = {1, 46, 40, 25, 25};
-constexpr SHOTREC A40 = {1, 66, 60, 25, 25};
-constexpr SHOTREC A0_60 = {2, 26, 80, 25, 25};
-constexpr SHOTREC A60_0 = {1, 86, 20, 25, 25};
+constexpr SHOTREC A00 = {SHOT_ALONG_X, 26, 20, 25, 25};
+constexpr SHOTREC Am30 = {SHOT_ALONG_Y, 4, 10, -25, -25}; // (-4, -10)
+constexpr SHOTREC A30 = {SHOT_ALONG_X, 56, 50, 25, 25};
+constexpr SHOTREC Am40 = {SHOT_ALONG_Y, 14, 20, -25, -25}; // (-14, -20)
+constexpr SHOTREC Am20 = {SHOT_ALONG_X, 6, 0, 25, 25}; // (6, 0): a zero distance counts as forward
+constexpr SHOTREC Am10 = {SHOT_ALONG_X, 16, 10, 25, 25};
+constexpr SHOTREC A10 = {SHOT_ALONG_X, 36, 30, 25, 25};
+constexpr SHOTREC A20 = {SHOT_ALONG_X, 46, 40, 25, 25};
+constexpr SHOTREC A40 = {SHOT_ALONG_X, 66, 60, 25, 25};
+constexpr SHOTREC A0_60 = {SHOT_ALONG_Y, 26, 80, 25, 25};
+constexpr SHOTREC A60_0 = {SHOT_ALONG_X, 86, 20, 25, 25};
 // Keypad directions, y growing downward.
-constexpr SHOTREC F1 = {0, -25, 25, 0, 0};
-constexpr SHOTREC F2 = {0, 0, 25, 0, 0};
-constexpr SHOTREC F3 = {0, 25, 25, 0, 0};
-constexpr SHOTREC F4 = {0, -25, 0, 0, 0};
-constexpr SHOTREC F6 = {0, 25, 0, 0, 0};
-constexpr SHOTREC F7 = {0, -25, -25, 0, 0};
-constexpr SHOTREC F8 = {0, 0, -25, 0, 0};
-constexpr SHOTREC F9 = {0, 25, -25, 0, 0};
+constexpr SHOTREC F1 = {SHOT_STRAIGHT, -25, 25, 0, 0};
+constexpr SHOTREC F2 = {SHOT_STRAIGHT, 0, 25, 0, 0};
+constexpr SHOTREC F3 = {SHOT_STRAIGHT, 25, 25, 0, 0};
+constexpr SHOTREC F4 = {SHOT_STRAIGHT, -25, 0, 0, 0};
+constexpr SHOTREC F6 = {SHOT_STRAIGHT, 25, 0, 0, 0};
+constexpr SHOTREC F7 = {SHOT_STRAIGHT, -25, -25, 0, 0};
+constexpr SHOTREC F8 = {SHOT_STRAIGHT, 0, -25, 0, 0};
+constexpr SHOTREC F9 = {SHOT_STRAIGHT, 25, -25, 0, 0};
 
 struct PATTERN {
     int nPattern;
@@ -89,7 +89,7 @@ class VolleyTableTest : public EnemyTest {
             EXPECT_EQ(s->bKind, e.bKind);
             EXPECT_EQ(s->nDx, e.nDx);
             EXPECT_EQ(s->nDy, e.nDy);
-            if (e.bKind != 0) {
+            if (e.bKind != SHOT_STRAIGHT) {
                 EXPECT_EQ(s->nSx, e.nSx);
                 EXPECT_EQ(s->nSy, e.nSy);
             }
@@ -133,7 +133,7 @@ TEST_F(VolleyTableTest, FireEntryTakesItsShotTypeAndPercentage) {
     Step();
     // Pattern 9 of type 4: one shot to the left at 40 tenths, 30 at 150 percent.
     ASSERT_EQ(pGame->apShot[0]->bHits, 1);
-    EXPECT_EQ(pGame->apShot[0]->bKind, 0);
+    EXPECT_EQ(pGame->apShot[0]->bKind, SHOT_STRAIGHT);
     EXPECT_EQ(pGame->apShot[0]->nDx, -40);
     EXPECT_EQ(pGame->apShot[0]->nDy, 0);
     EXPECT_EQ(pGame->apShot[0]->nPower, 45);

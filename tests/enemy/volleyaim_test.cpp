@@ -33,7 +33,7 @@ TEST_F(VolleyAimTest, AimedPatternsOffsetTheAimPointAlongItsDiagonal) {
         std::vector<std::pair<int, int>> aim;
         for (CSHOT* s : pGame->apShot)
             if (s->bHits) {
-                EXPECT_EQ(s->bKind, 1) << "aimed";
+                EXPECT_EQ(s->bKind, SHOT_ALONG_X) << "aimed";
                 aim.push_back({s->nDx, s->nDy});
                 s->bHits = 0;
             }

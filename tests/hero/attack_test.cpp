@@ -59,7 +59,7 @@ TEST_F(HeroAttackTest, HoldingTheKeySwingsOnceThenCharges) {
     std::vector<int> want(8, MODE_SWORD);
     want.insert(want.end(), 2, MODE_CHARGING);
     EXPECT_EQ(modes, want);
-    EXPECT_EQ(pHero->nState, 8);
+    EXPECT_EQ(pHero->nState, POSE_CHARGE_START);
 }
 
 TEST_F(HeroAttackTest, PressesChainTheComboAndEachSwingFires) {
@@ -77,13 +77,14 @@ TEST_F(HeroAttackTest, PressesChainTheComboAndEachSwingFires) {
         for (const SHOTSEEN& s : NewShots())
             shots.push_back(s);
     }
-    EXPECT_EQ(poses, (std::vector<int>{5, 6, 7, 6, 7}));
+    EXPECT_EQ(poses, (std::vector<int>{POSE_SWING_1, POSE_SWING_2, POSE_SWING_3, POSE_SWING_2,
+                                       POSE_SWING_3}));
     EXPECT_EQ(pcts, (std::vector<int>{100, 100, 110, 120, 110}));
-    EXPECT_EQ(shots, (std::vector<SHOTSEEN>{{21, 40, 1, 100, 0},
-                                            {21, 40, 1, 100, 0},
-                                            {22, 50, 1, 100, 0},
-                                            {21, 60, 1, 100, 0},
-                                            {22, 50, 1, 100, 0}}));
+    EXPECT_EQ(shots, (std::vector<SHOTSEEN>{{PIC_SWING, 40, 1, 100, 0},
+                                            {PIC_SWING, 40, 1, 100, 0},
+                                            {PIC_SWING_3, 50, 1, 100, 0},
+                                            {PIC_SWING, 60, 1, 100, 0},
+                                            {PIC_SWING_3, 50, 1, 100, 0}}));
 }
 
 TEST_F(HeroAttackTest, EarlyPressWaitsAndChainsNearTheEndOfTheSwing) {
@@ -94,11 +95,11 @@ TEST_F(HeroAttackTest, EarlyPressWaitsAndChainsNearTheEndOfTheSwing) {
     Keys({DIK_SPACE});
     Frame(); // tick 2 of 8: too early
     EXPECT_EQ(pHero->bQueued, 1);
-    EXPECT_EQ(pHero->nState, 5);
+    EXPECT_EQ(pHero->nState, POSE_SWING_1);
     Keys({});
     Frame(); // tick 3: (4 - 2) x 2 - 1, near enough, though the key is up
     EXPECT_EQ(pHero->bQueued, 0);
-    EXPECT_EQ(pHero->nState, 6);
+    EXPECT_EQ(pHero->nState, POSE_SWING_2);
 }
 
 TEST_F(HeroAttackTest, UnchainedSwingEndsFreeAndItsBladeBoxGoesWithIt) {
@@ -114,7 +115,7 @@ TEST_F(HeroAttackTest, UnchainedSwingEndsFreeAndItsBladeBoxGoesWithIt) {
     EXPECT_EQ(pHero->bMode, MODE_SWORD);
     Frame(); // the swing ended with the last draw: this step already looks at pose 0
     EXPECT_EQ(pHero->bMode, MODE_FREE);
-    EXPECT_EQ(pHero->nState, 0);
+    EXPECT_EQ(pHero->nState, POSE_LEVEL);
     EXPECT_EQ(pHero->bAttackBox, 0);
 }
 
@@ -133,7 +134,7 @@ TEST_F(HeroAttackTest, ChargeLevelsComeOnTheirStepsAndStopAtThree) {
     }
     EXPECT_EQ(levelAt, (std::vector<int>{51, 142, 233}));
     EXPECT_EQ(pHero->nCharge, 3);
-    EXPECT_EQ(pHero->nState, 9);
+    EXPECT_EQ(pHero->nState, POSE_CHARGE_HOLD);
 }
 
 TEST_F(HeroAttackTest, ReleaseFiresOneShotPerChargeLevel) {
@@ -143,9 +144,12 @@ TEST_F(HeroAttackTest, ReleaseFiresOneShotPerChargeLevel) {
     };
     const CASE aCase[] = {
         {20, {}},
-        {60, {{23, 10, 15, 150, 0}}},
-        {150, {{23, 10, 15, 150, 0}, {23, 15, 15, 150, 0}}},
-        {300, {{23, 10, 15, 150, 0}, {23, 15, 15, 150, 0}, {24, 20, 20, 150, 0}}},
+        {60, {{PIC_RELEASE, 10, 15, 150, 0}}},
+        {150, {{PIC_RELEASE, 10, 15, 150, 0}, {PIC_RELEASE, 15, 15, 150, 0}}},
+        {300,
+         {{PIC_RELEASE, 10, 15, 150, 0},
+          {PIC_RELEASE, 15, 15, 150, 0},
+          {PIC_RELEASE_3, 20, 20, 150, 0}}},
     };
     for (const CASE& c : aCase) {
         SCOPED_TRACE(c.nHoldSteps);
@@ -165,7 +169,7 @@ TEST_F(HeroAttackTest, ReleaseFiresOneShotPerChargeLevel) {
         EXPECT_EQ(pHero->bMode, MODE_FREE);
         EXPECT_EQ(pHero->nCharge, 0);
         Frames(30); // the charge pose unwinds; every shot leaves
-        EXPECT_EQ(pHero->nState, 0);
+        EXPECT_EQ(pHero->nState, POSE_LEVEL);
         EXPECT_TRUE(NewShots().empty());
         abSeen = {};
     }
@@ -178,24 +182,36 @@ struct SPECIALCASE {
     std::vector<SHOTSEEN> shots;
 };
 const SPECIALCASE kaSpecial[] = {
-    {6, 2, 1, 40, 13, -3, -3, {}},
-    {4, 6, 1, 40, 14, 0, 0, {{26, 40, 2, -120, 0}, {28, 40, 2, 120, 0}}},
+    {6, 2, 1, 40, POSE_SPECIAL_1, -3, -3, {}},
+    {4,
+     6,
+     1,
+     40,
+     POSE_SPECIAL_2,
+     0,
+     0,
+     {{PIC_SPECIAL_2_BACK, 40, 2, -120, 0}, {PIC_SPECIAL_2_FORWARD, 40, 2, 120, 0}}},
     {6,
      6,
      2,
      40,
-     15,
+     POSE_SPECIAL_3,
      -6,
      0,
-     {{27, 25, 15, 120, 0}, {27, 25, 15, 120, 0}, {27, 25, 15, 120, 0}, {27, 25, 15, 120, 0}}},
+     {{PIC_SPECIAL_3, 25, 15, 120, 0},
+      {PIC_SPECIAL_3, 25, 15, 120, 0},
+      {PIC_SPECIAL_3, 25, 15, 120, 0},
+      {PIC_SPECIAL_3, 25, 15, 120, 0}}},
     {8,
      2,
      3,
      40,
-     16,
+     POSE_SPECIAL_4,
      0,
      0,
-     {{23, 20, 10, 120, -120}, {24, 20, 10, 120, 0}, {23, 20, 10, 120, 120}}},
+     {{PIC_RELEASE, 20, 10, 120, -120},
+      {PIC_RELEASE_3, 20, 10, 120, 0},
+      {PIC_RELEASE, 20, 10, 120, 120}}},
     {6, 6, 1, 40, -1, 0, 0, {}}, // special 3 needs level 2
     {8, 2, 2, 40, -1, 0, 0, {}}, // special 4 needs level 3
     {6, 2, 1, 4, -1, 0, 0, {}},  // GP below the cost
@@ -226,12 +242,12 @@ TEST_F(HeroAttackTest, SpecialsFireByPatternLevelAndCost) {
         }
         EXPECT_EQ(pHero->bMode, MODE_SPECIAL);
         EXPECT_EQ(pHero->nState, c.nPose);
-        EXPECT_EQ(pHero->nGp, c.nGp - (5 + c.nPose - 13));
+        EXPECT_EQ(pHero->nGp, c.nGp - (5 + c.nPose - POSE_SPECIAL_1));
         EXPECT_EQ(pHero->nX, 100 + c.dx);
         EXPECT_EQ(pHero->nY, 80 + c.dy);
         EXPECT_EQ(gbPrevDir, 0);
         EXPECT_EQ(gbLastDir, 0);
-        if (c.nPose == 13) {
+        if (c.nPose == POSE_SPECIAL_1) {
             EXPECT_EQ(pHero->nMeleePct, 500);
             EXPECT_EQ(pHero->bAttackBox, 1);
         }
@@ -245,7 +261,7 @@ TEST_F(HeroAttackTest, SpecialsFireByPatternLevelAndCost) {
                 shots.push_back(s);
         } while (pHero->bMode == MODE_SPECIAL && ++nFrames < 40);
         EXPECT_EQ(shots, c.shots);
-        EXPECT_EQ(pHero->nState, 0);
+        EXPECT_EQ(pHero->nState, POSE_LEVEL);
         Frames(30);
         abSeen = {};
     }
@@ -253,25 +269,25 @@ TEST_F(HeroAttackTest, SpecialsFireByPatternLevelAndCost) {
 
 TEST_F(HeroAttackTest, SpecialEndsAStaggerButWaitsForAChargeRelease) {
     pHero->bStagger = 1;
-    pHero->nState = 19;
+    pHero->nState = POSE_STRUCK;
     gbPrevDir = 4;
     gbLastDir = 6;
     Keys({DIK_LSHIFT});
     pHero->Step();
     EXPECT_EQ(pHero->bStagger, 0);
-    EXPECT_EQ(pHero->nState, 14);
+    EXPECT_EQ(pHero->nState, POSE_SPECIAL_2);
 
     CHERO& h = *pHero;
     h.bMode = MODE_RELEASE;
-    h.nState = 10;
-    h.apAni[10]->SetToEnd();
+    h.nState = POSE_RELEASE_1;
+    h.apAni[POSE_RELEASE_1]->SetToEnd();
     h.nCharge = 1;
     EXPECT_EQ(h.Special(), 0);
     h.nCharge = 0;
     EXPECT_EQ(h.Special(), 1);
     h.bMode = MODE_GUARD;
-    h.nState = 18;
-    h.apAni[18]->Rewind();
+    h.nState = POSE_GUARD_STRUCK;
+    h.apAni[POSE_GUARD_STRUCK]->Rewind();
     EXPECT_EQ(h.Special(), 0);
     Keys({});
     GetKeyState();

@@ -43,7 +43,7 @@ TEST_F(HeroControlTest, ArrowKeysMoveTheHeroInsideTheField) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " -> " +
                      std::to_string(c.nX) + "," + std::to_string(c.nY));
         pHero->SetPos(c.x, c.y);
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         Keys(c.keys);
         EXPECT_EQ(Frame(), c.r);
         EXPECT_EQ(pHero->nX, c.nX);
@@ -62,15 +62,21 @@ TEST_F(HeroControlTest, BankingPosesFollowTheKeys) {
     const BANKCASE aCase[] = {
         {"forward, then back through level to the back bank",
          {{DIK_RIGHT, 4}, {DIK_LEFT, 4}, {0, 2}},
-         {1, 1, 1, 2, 1, 1, 0, 3, 3, 0}},
-        {"full forward unwinds when let go", {{DIK_RIGHT, 4}, {0, 3}}, {1, 1, 1, 2, 1, 1, 0}},
-        {"back bank", {{DIK_LEFT, 4}, {DIK_RIGHT, 1}}, {3, 3, 3, 4, 3}},
-        {"blocked at the edge: no bank", {{DIK_NUMPAD4, 2}}, {0, 0}},
+         {POSE_TILT_FORWARD, POSE_TILT_FORWARD, POSE_TILT_FORWARD, POSE_FORWARD, POSE_TILT_FORWARD,
+          POSE_TILT_FORWARD, POSE_LEVEL, POSE_TILT_BACK, POSE_TILT_BACK, POSE_LEVEL}},
+        {"full forward unwinds when let go",
+         {{DIK_RIGHT, 4}, {0, 3}},
+         {POSE_TILT_FORWARD, POSE_TILT_FORWARD, POSE_TILT_FORWARD, POSE_FORWARD, POSE_TILT_FORWARD,
+          POSE_TILT_FORWARD, POSE_LEVEL}},
+        {"back bank",
+         {{DIK_LEFT, 4}, {DIK_RIGHT, 1}},
+         {POSE_TILT_BACK, POSE_TILT_BACK, POSE_TILT_BACK, POSE_BACK, POSE_TILT_BACK}},
+        {"blocked at the edge: no bank", {{DIK_NUMPAD4, 2}}, {POSE_LEVEL, POSE_LEVEL}},
     };
     for (const BANKCASE& c : aCase) {
         SCOPED_TRACE(c.pszName);
         pHero->SetPos(c.keys[0].first == DIK_NUMPAD4 ? 0 : 100, 80);
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         pHero->bMode = MODE_FREE;
         for (auto* p : pHero->apAni)
             if (p)
@@ -92,23 +98,23 @@ TEST_F(HeroControlTest, BankingPosesFollowTheKeys) {
 
 TEST_F(HeroControlTest, GuardHoldsItsPoseAndDropsACharge) {
     pHero->bMode = MODE_CHARGING;
-    pHero->nState = 9;
+    pHero->nState = POSE_CHARGE_HOLD;
     pHero->nCharge = 2;
     pHero->nChargeTime = 40;
     Keys({DIK_LMENU, DIK_RIGHT});
     Frame();
     EXPECT_EQ(pHero->bMode, MODE_GUARD);
-    EXPECT_EQ(pHero->nState, 17);
+    EXPECT_EQ(pHero->nState, POSE_GUARD);
     EXPECT_EQ(pHero->nCharge, 0);
     EXPECT_EQ(pHero->nChargeTime, 0);
     EXPECT_EQ(pHero->nX, 103); // guarding still moves
     Keys({DIK_LWIN});
     Frame();
-    EXPECT_EQ(pHero->nState, 17);
+    EXPECT_EQ(pHero->nState, POSE_GUARD);
     Keys({});
     Frame();
     EXPECT_EQ(pHero->bMode, MODE_FREE);
-    EXPECT_EQ(pHero->nState, 0);
+    EXPECT_EQ(pHero->nState, POSE_LEVEL);
 }
 
 TEST_F(HeroControlTest, GuardWaitsForASpecialToEnd) {
@@ -120,7 +126,7 @@ TEST_F(HeroControlTest, GuardWaitsForASpecialToEnd) {
     Keys({DIK_LMENU});
     Frame();
     EXPECT_EQ(pHero->bMode, MODE_SPECIAL);
-    EXPECT_EQ(pHero->nState, 13);
+    EXPECT_EQ(pHero->nState, POSE_SPECIAL_1);
     Frames(6);
     EXPECT_EQ(pHero->bMode, MODE_GUARD);
 }
@@ -235,29 +241,29 @@ TEST_F(HeroControlTest, StaggerAndDeathHoldTheirPoseUnlessShiftIsHeld) {
         int nState, r, nX;
     };
     const CASE aCase[] = {
-        {1, 0, false, 19, 0, 100},
-        {1, 1, false, 20, 0, 100},
-        {1, 0, true, 0, 6, 103}, // Shift makes the step go on this frame
+        {1, 0, false, POSE_STRUCK, 0, 100},
+        {1, 1, false, POSE_DEATH, 0, 100},
+        {1, 0, true, POSE_LEVEL, 6, 103}, // Shift makes the step go on this frame
     };
     for (const CASE& c : aCase) {
         SCOPED_TRACE(c.nState);
         pHero->SetPos(100, 80);
         pHero->bStagger = c.bStagger;
         pHero->bDying = c.bDying;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         if (c.bShift)
             Keys({DIK_RIGHT, DIK_LSHIFT});
         else
             Keys({DIK_RIGHT});
         EXPECT_EQ(pHero->Step(), c.r);
-        EXPECT_EQ(pHero->nState, c.r ? 1 : c.nState);
+        EXPECT_EQ(pHero->nState, c.r ? POSE_TILT_FORWARD : c.nState);
         EXPECT_EQ(pHero->nX, c.nX);
     }
 }
 
 TEST_F(HeroControlTest, BodyAndShotBoxesFollowThePose) {
     Keys({});
-    FireShot(pHero->apShot, 50, 60, 6, 100, 5, pHero->apAni[21], 1, 0, 0);
+    FireShot(pHero->apShot, 50, 60, 6, 100, 5, pHero->apAni[PIC_SWING], 1, 0, 0);
     pHero->Step();
     EXPECT_EQ(pHero->rcBody.left, 100);
     EXPECT_EQ(pHero->rcBody.top, 80);

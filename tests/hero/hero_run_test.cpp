@@ -94,7 +94,7 @@ TEST_F(HeroRunTest, StateShowsTheHeroMovingSwingingAndLeaving) {
     EXPECT_EQ(Num(At(p), "nX"), 43);
     EXPECT_EQ(Num(At(p + 4), "nX"), 55);
     EXPECT_EQ(Num(At(p + 4), "bMode"), MODE_MOVING);
-    EXPECT_EQ(Num(At(p + 5), "nState"), 5);
+    EXPECT_EQ(Num(At(p + 5), "nState"), POSE_SWING_1);
     EXPECT_EQ(Num(At(p + 5), "bMode"), MODE_SWORD);
     EXPECT_EQ(Num(At(p + 8), "heroShots"), 0);
     EXPECT_EQ(Num(At(p + 9), "heroShots"), 1); // the fifth draw of the swing

@@ -121,7 +121,7 @@ TEST_F(HeroRecordTest, NewCharacterStartsAsTheRecordSays) {
     EXPECT_EQ(hero.nVisTarget, 50);
     EXPECT_EQ(hero.bMode, MODE_FREE);
     EXPECT_EQ(hero.nSpeed, 3);
-    EXPECT_EQ(hero.nState, 0);
+    EXPECT_EQ(hero.nState, POSE_LEVEL);
     EXPECT_EQ(hero.pChargeWave, nullptr); // no charge sound in this folder
     for (auto* p : hero.apShot) {
         ASSERT_NE(p, nullptr);

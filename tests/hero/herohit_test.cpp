@@ -15,7 +15,7 @@ class HeroHitTest : public HeroTest {
     void Guard() {
         Keys({DIK_LMENU});
         pHero->Step();
-        ASSERT_EQ(pHero->nState, 17);
+        ASSERT_EQ(pHero->nState, POSE_GUARD);
     }
     CSHOT* EnemyShot(int x, int y, int nPower) {
         EXPECT_EQ(FireShot(apEnemyShot.data(), x, y, 6, 0, nPower, table.apAni[0], 1, 0, 0), 1);
@@ -35,15 +35,15 @@ struct HITCASE {
     BYTE bStagger;
 };
 const HITCASE kaHit[] = {
-    {"power above defence", 100, {115, 82, 125, 86}, 40, 10, 100, 2, 70, 90, 1},
-    {"power below defence", 100, {115, 82, 125, 86}, 8, 10, 100, 2, 100, 90, 1},
-    {"from behind pushes forward", 100, {90, 82, 101, 86}, 40, 0, 100, 2, 60, 110, 1},
-    {"equal centres: no push", 100, {105, 82, 113, 86}, 40, 0, 100, 2, 60, 100, 1},
-    {"see-through: push only", 100, {115, 82, 125, 86}, 40, 0, 80, 2, 100, 90, 0},
-    {"no contact", 100, {120, 82, 125, 86}, 40, 0, 100, 0, 100, 100, 0},
-    {"below the body", 100, {100, 90, 119, 95}, 40, 0, 100, 0, 100, 100, 0},
-    {"at the left edge: no push back", 10, {25, 82, 35, 86}, 40, 0, 100, 2, 60, 10, 1},
-    {"at the right edge: no push on", 310, {300, 82, 315, 86}, 40, 0, 100, 2, 60, 310, 1},
+    {"power above defence", 100, {115, 82, 125, 86}, 40, 10, 100, HIT_STRUCK, 70, 90, 1},
+    {"power below defence", 100, {115, 82, 125, 86}, 8, 10, 100, HIT_STRUCK, 100, 90, 1},
+    {"from behind pushes forward", 100, {90, 82, 101, 86}, 40, 0, 100, HIT_STRUCK, 60, 110, 1},
+    {"equal centres: no push", 100, {105, 82, 113, 86}, 40, 0, 100, HIT_STRUCK, 60, 100, 1},
+    {"see-through: push only", 100, {115, 82, 125, 86}, 40, 0, 80, HIT_STRUCK, 100, 90, 0},
+    {"no contact", 100, {120, 82, 125, 86}, 40, 0, 100, HIT_NONE, 100, 100, 0},
+    {"below the body", 100, {100, 90, 119, 95}, 40, 0, 100, HIT_NONE, 100, 100, 0},
+    {"at the left edge: no push back", 10, {25, 82, 35, 86}, 40, 0, 100, HIT_STRUCK, 60, 10, 1},
+    {"at the right edge: no push on", 310, {300, 82, 315, 86}, 40, 0, 100, HIT_STRUCK, 60, 310, 1},
 };
 
 TEST_F(HeroHitTest, ContactPushesDamagesAndStaggers) {
@@ -54,14 +54,14 @@ TEST_F(HeroHitTest, ContactPushesDamagesAndStaggers) {
         pHero->nDefence = static_cast<short>(c.nDefence);
         pHero->bStagger = 0;
         pHero->bFlash = 0;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         pHero->Step();
         pHero->nVis = static_cast<short>(c.nVis);
         EXPECT_EQ(pHero->Hit(c.box, c.nPower, &table), c.r);
         EXPECT_EQ(pHero->nHp, c.nHp);
         EXPECT_EQ(pHero->nX, c.nXAfter);
         EXPECT_EQ(pHero->bStagger, c.bStagger);
-        EXPECT_EQ(pHero->nState, c.bStagger ? 19 : 0);
+        EXPECT_EQ(pHero->nState, c.bStagger ? POSE_STRUCK : POSE_LEVEL);
         EXPECT_EQ(pHero->bFlash, c.bStagger ? 20 : 0);
         EXPECT_EQ(pHero->bDying, 0);
     }
@@ -73,10 +73,10 @@ struct GUARDCASE {
     int r, nHp, nState, nX;
 };
 const GUARDCASE kaGuard[] = {
-    {"in front", {119, 82, 130, 86}, 1, 95, 18, 90},
-    {"up to 20 pixels ahead", {139, 82, 150, 86}, 1, 95, 18, 90},
-    {"too far ahead", {140, 82, 150, 86}, 0, 100, 17, 100},
-    {"behind: struck", {95, 82, 110, 86}, 2, 25, 19, 110},
+    {"in front", {119, 82, 130, 86}, HIT_ABSORBED, 95, POSE_GUARD_STRUCK, 90},
+    {"up to 20 pixels ahead", {139, 82, 150, 86}, HIT_ABSORBED, 95, POSE_GUARD_STRUCK, 90},
+    {"too far ahead", {140, 82, 150, 86}, HIT_NONE, 100, POSE_GUARD, 100},
+    {"behind: struck", {95, 82, 110, 86}, HIT_STRUCK, 25, POSE_STRUCK, 110},
 };
 
 TEST_F(HeroHitTest, GuardAbsorbsFrontalHits) {
@@ -86,14 +86,14 @@ TEST_F(HeroHitTest, GuardAbsorbsFrontalHits) {
         pHero->nHp = 100;
         pHero->nDefence = 5;
         pHero->bStagger = 0;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         pHero->bMode = MODE_FREE;
         Guard();
         EXPECT_EQ(pHero->Hit(c.box, 80, &table), c.r);
         EXPECT_EQ(pHero->nHp, c.nHp);
         EXPECT_EQ(pHero->nState, c.nState);
         EXPECT_EQ(pHero->nX, c.nX);
-        EXPECT_EQ(pHero->bStagger, c.r == 2);
+        EXPECT_EQ(pHero->bStagger, c.r == HIT_STRUCK);
         pHero->ClearFx();
     }
 }
@@ -101,7 +101,7 @@ TEST_F(HeroHitTest, GuardAbsorbsFrontalHits) {
 TEST_F(HeroHitTest, GuardStruckReturnsToGuardWhenItsAnimationEnds) {
     Guard();
     pHero->nDefence = 20; // 80 / 8 - 20: no damage
-    EXPECT_EQ(pHero->Hit({119, 82, 130, 86}, 80, &table), 1);
+    EXPECT_EQ(pHero->Hit({119, 82, 130, 86}, 80, &table), HIT_ABSORBED);
     EXPECT_EQ(pHero->nHp, 100);
     EXPECT_EQ(pHero->bFlash, 10);
     EXPECT_EQ(LiveFx(), 1);
@@ -113,7 +113,8 @@ TEST_F(HeroHitTest, GuardStruckReturnsToGuardWhenItsAnimationEnds) {
         pHero->Step();
         states.push_back(pHero->nState);
     }
-    EXPECT_EQ(states, (std::vector<int>{18, 18, 17, 17}));
+    EXPECT_EQ(states,
+              (std::vector<int>{POSE_GUARD_STRUCK, POSE_GUARD_STRUCK, POSE_GUARD, POSE_GUARD}));
 }
 
 TEST_F(HeroHitTest, ShotsStrikeOnceAFrameAndAreSpentEvenWhenGuarded) {
@@ -131,7 +132,7 @@ TEST_F(HeroHitTest, ShotsStrikeOnceAFrameAndAreSpentEvenWhenGuarded) {
     EXPECT_EQ(pSecond->bHits, 1);
 
     pHero->bStagger = 0;
-    pHero->nState = 0;
+    pHero->nState = POSE_LEVEL;
     pHero->ClearFx();
     pHero->SetPos(100, 80);
     Guard();
@@ -152,7 +153,7 @@ TEST_F(HeroHitTest, SpecialLetsShotsAndBodiesPass) {
     CSHOT* pShot = EnemyShot(110, 82, 30);
     EXPECT_EQ(pHero->HitByShots(apEnemyShot.data(), table.pHitTable, &table), 1);
     EXPECT_EQ(pShot->bHits, 1);
-    EXPECT_EQ(pHero->Hit({100, 80, 119, 89}, 500, &table), 1);
+    EXPECT_EQ(pHero->Hit({100, 80, 119, 89}, 500, &table), HIT_ABSORBED);
     EXPECT_EQ(pHero->nHp, 100);
     EXPECT_EQ(pHero->bStagger, 0);
 }
@@ -160,7 +161,7 @@ TEST_F(HeroHitTest, SpecialLetsShotsAndBodiesPass) {
 TEST_F(HeroHitTest, StaggerEndsWithItsAnimationAndStartsTheFade) {
     pHero->nCharge = 2;
     pHero->nChargeTime = 30;
-    ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 40, &table), 2);
+    ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 40, &table), HIT_STRUCK);
     std::vector<int> stagger;
     for (int i = 0; i < 4; ++i) {
         pHero->Draw(&bmp, &tintA);
@@ -168,14 +169,14 @@ TEST_F(HeroHitTest, StaggerEndsWithItsAnimationAndStartsTheFade) {
         EXPECT_EQ(pHero->nCharge, 0);
     }
     EXPECT_EQ(stagger, (std::vector<int>{1, 1, 1, 0}));
-    EXPECT_EQ(pHero->nState, 0);
+    EXPECT_EQ(pHero->nState, POSE_LEVEL);
     EXPECT_EQ(pHero->bMode, MODE_FREE);
     EXPECT_EQ(pHero->bFlash, 0);
     EXPECT_EQ(pHero->nVisTarget, 50);
     // In the fade unguarded hits only push.
     Keys({});
     Frame();
-    EXPECT_EQ(pHero->Hit({95, 82, 105, 86}, 40, &table), 2);
+    EXPECT_EQ(pHero->Hit({95, 82, 105, 86}, 40, &table), HIT_STRUCK);
     EXPECT_EQ(pHero->nHp, 60);
     EXPECT_EQ(pHero->nX, 80); // pushed from 90 by the first hit, again by this one
     EXPECT_EQ(pHero->bStagger, 0);
@@ -189,7 +190,7 @@ TEST_F(HeroHitTest, FlashDrawsThroughTheTintOfTheFrame) {
     Frame(); // struck: the first table
     EXPECT_EQ(bmp.ppLine[85][101], 7);
     pHero->bStagger = 0;
-    pHero->nState = 0;
+    pHero->nState = POSE_LEVEL;
     pHero->bMode = MODE_FREE;
     bmp.Clear(kBackground);
     Frame(); // flash still running, no hit: the second table
@@ -202,10 +203,10 @@ TEST_F(HeroHitTest, FlashDrawsThroughTheTintOfTheFrame) {
 
 TEST_F(HeroHitTest, DeathFallDropsFasterUntilTheHeroLeavesTheField) {
     pHero->nHp = 30;
-    ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), 2);
+    ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), HIT_STRUCK);
     EXPECT_EQ(pHero->nHp, 0);
     EXPECT_EQ(pHero->bDying, 1);
-    FireShot(pHero->apShot, 50, 50, 6, 100, 5, pHero->apAni[21], 1, 0, 0);
+    FireShot(pHero->apShot, 50, 50, 6, 100, 5, pHero->apAni[PIC_SWING], 1, 0, 0);
     std::vector<int> ys;
     int nDrawn = 1;
     while (nDrawn && ys.size() < 20) {
@@ -219,14 +220,14 @@ TEST_F(HeroHitTest, DeathFallDropsFasterUntilTheHeroLeavesTheField) {
 
 TEST_F(HeroHitTest, DeathEndsWithTheDeathAnimationOrAtTheLeftEdge) {
     pHero->nHp = 1;
-    ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), 2);
+    ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), HIT_STRUCK);
     pHero->nY = -300; // high enough for the death animation's ten draws to end first
     int nDraws = 1;
     while (pHero->Draw(&bmp, &tintA) && nDraws < 20)
         ++nDraws;
     EXPECT_EQ(nDraws, 10);
     EXPECT_EQ(pHero->nY, -300 + 285); // nine falls: 1 + 4 + ... + 81
-    EXPECT_EQ(pHero->apAni[20]->bEnd, 1);
+    EXPECT_EQ(pHero->apAni[POSE_DEATH]->bEnd, 1);
     CHERO hero;
     hero.bDying = 1;
     hero.nFall = 1;
@@ -253,13 +254,13 @@ class HeroPlayFrameTest : public HeroPackGameTest {
 TEST_F(HeroPlayFrameTest, DeathFallEndsPlayWithTheGameOverScreen) {
     ASSERT_EQ(Work(), 1);
     pHero->nVis = 100;
-    ASSERT_EQ(pHero->Hit({110, 82, 115, 86}, 5, nullptr), 2);
+    ASSERT_EQ(pHero->Hit({110, 82, 115, 86}, 5, nullptr), HIT_STRUCK);
     int nFrames = 0;
     while (pGame->bPlay && nFrames < 30) {
         ASSERT_EQ(Work(), 1);
         ++nFrames;
         if (pGame->bPlay) {
-            EXPECT_EQ(pHero->nState, 20);
+            EXPECT_EQ(pHero->nState, POSE_DEATH);
         }
     }
     EXPECT_EQ(nFrames, 7);

@@ -31,8 +31,8 @@ TEST_F(HeroWrapTest, AHitBeyondTheHitPointsKillsHoweverLarge) {
         pHero->nHp = 100;
         pHero->bDying = 0;
         pHero->bStagger = 0;
-        pHero->nState = 0;
-        EXPECT_EQ(pHero->Hit({115, 82, 125, 86}, c.nPower, &table), 2);
+        pHero->nState = POSE_LEVEL;
+        EXPECT_EQ(pHero->Hit({115, 82, 125, 86}, c.nPower, &table), HIT_STRUCK);
         EXPECT_EQ(pHero->nHp, c.nHp);
         EXPECT_EQ(pHero->bDying, 1);
     }
@@ -41,17 +41,17 @@ TEST_F(HeroWrapTest, AHitBeyondTheHitPointsKillsHoweverLarge) {
 TEST_F(HeroWrapTest, AGuardedHitBeyondTheHitPointsLeavesNoneWhateverItsPower) {
     Keys({DIK_LMENU});
     pHero->Step();
-    ASSERT_EQ(pHero->nState, 17);
+    ASSERT_EQ(pHero->nState, POSE_GUARD);
     // A guard takes an eighth: 400000 / 8 = 50000 against 100 hit points.
-    EXPECT_EQ(pHero->Hit({119, 82, 130, 86}, 400000, &table), 1);
+    EXPECT_EQ(pHero->Hit({119, 82, 130, 86}, 400000, &table), HIT_ABSORBED);
     EXPECT_EQ(pHero->nHp, -32768);
-    EXPECT_EQ(pHero->Hit({119, 82, 130, 86}, 800, &table), 1);
+    EXPECT_EQ(pHero->Hit({119, 82, 130, 86}, 800, &table), HIT_ABSORBED);
     EXPECT_EQ(pHero->nHp, -32768) << "and no further hit turns it round";
 }
 
 TEST_F(HeroWrapTest, HitPointsAboveZeroAfterAHugeHitAreNeverReached) {
     pHero->nHp = 32767;
-    EXPECT_EQ(pHero->Hit({115, 82, 125, 86}, 65535, &table), 2);
+    EXPECT_EQ(pHero->Hit({115, 82, 125, 86}, 65535, &table), HIT_STRUCK);
     EXPECT_EQ(pHero->nHp, -32768);
     EXPECT_EQ(pHero->bDying, 1);
 }
@@ -65,16 +65,16 @@ TEST_F(HeroWrapTest, ABoxMeetingTheBodyAtAnEdgeHits) {
     for (const HITBOX& b : aTouching) {
         SCOPED_TRACE(b.left * 1000 + b.top);
         pHero->bStagger = 0;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         pHero->SetPos(100, 80);
         pHero->nHp = 100;
-        EXPECT_EQ(pHero->Hit(b, 10, &table), 2);
+        EXPECT_EQ(pHero->Hit(b, 10, &table), HIT_STRUCK);
         EXPECT_EQ(pHero->nHp, 90);
     }
     for (const HITBOX& b : aApart) {
         SCOPED_TRACE(b.left * 1000 + b.top);
         pHero->SetPos(100, 80);
-        EXPECT_EQ(pHero->Hit(b, 10, &table), 0);
+        EXPECT_EQ(pHero->Hit(b, 10, &table), HIT_NONE);
     }
 }
 
@@ -88,7 +88,7 @@ TEST_F(HeroWrapTest, TheFallEndsBelowTheLastRow) {
         SCOPED_TRACE(c.nY);
         pHero->bDying = 1;
         pHero->nFall = 1;
-        pHero->apAni[20]->Rewind();
+        pHero->apAni[POSE_DEATH]->Rewind();
         pHero->nY = static_cast<short>(c.nY);
         EXPECT_EQ(pHero->Draw(&bmp, &tintA), c.nDrawn);
         EXPECT_EQ(pHero->nY, c.nYAfter);
@@ -99,17 +99,18 @@ TEST_F(HeroWrapTest, TheFallEndsBelowTheLastRow) {
 TEST_F(HeroWrapTest, AGuardCoversTheRowsOfTheBodyEdgesIncluded) {
     Keys({DIK_LMENU});
     pHero->Step();
-    ASSERT_EQ(pHero->nState, 17);
+    ASSERT_EQ(pHero->nState, POSE_GUARD);
     const struct {
         HITBOX box;
         int r;
     } aCases[] = {
-        {{119, 70, 130, 80}, 1}, {{119, 89, 130, 95}, 1}, {{139, 82, 150, 86}, 1},
-        {{119, 70, 130, 79}, 0}, {{119, 90, 130, 95}, 0},
+        {{119, 70, 130, 80}, HIT_ABSORBED}, {{119, 89, 130, 95}, HIT_ABSORBED},
+        {{139, 82, 150, 86}, HIT_ABSORBED}, {{119, 70, 130, 79}, HIT_NONE},
+        {{119, 90, 130, 95}, HIT_NONE},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.box.top * 1000 + c.box.left);
-        pHero->nState = 17;
+        pHero->nState = POSE_GUARD;
         pHero->bStagger = 0;
         EXPECT_EQ(pHero->Hit(c.box, 80, &table), c.r);
     }

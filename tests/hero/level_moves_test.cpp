@@ -14,14 +14,22 @@ TEST_F(SpecialLevelTest, OnlyTheLastTwoSpecialsAskForALevel) {
         int nPose; // -1: refused
     };
     const CASE cases[] = {
-        {-1, 6, 2, 13}, {-128, 6, 2, 13}, {-1, 4, 6, 14}, {-128, 4, 6, 14}, {-1, 6, 6, -1},
-        {1, 6, 6, -1},  {2, 6, 6, 15},    {-1, 8, 2, -1}, {2, 8, 2, -1},    {3, 8, 2, 16},
+        {-1, 6, 2, POSE_SPECIAL_1},
+        {-128, 6, 2, POSE_SPECIAL_1},
+        {-1, 4, 6, POSE_SPECIAL_2},
+        {-128, 4, 6, POSE_SPECIAL_2},
+        {-1, 6, 6, -1},
+        {1, 6, 6, -1},
+        {2, 6, 6, POSE_SPECIAL_3},
+        {-1, 8, 2, -1},
+        {2, 8, 2, -1},
+        {3, 8, 2, POSE_SPECIAL_4},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::to_string(c.nLevel) + " " + std::to_string(c.bPrev) +
                      std::to_string(c.bLast));
         pHero->bMode = MODE_FREE;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         pHero->nLevel = static_cast<signed char>(c.nLevel);
         pHero->nGp = pHero->nGpMax = 40;
         for (short& n : pHero->anCost)

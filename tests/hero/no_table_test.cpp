@@ -14,7 +14,7 @@ TEST_F(NoHitTableTest, TheBodyTouchesNothingWithoutATable) {
     Frames(3);
     EXPECT_LT(pHero->rcBody.right, pHero->rcBody.left);
     // A box over the whole field does not reach the hero.
-    EXPECT_EQ(pHero->Hit({-1000, -1000, 1000, 1000}, 50, &table), 0);
+    EXPECT_EQ(pHero->Hit({-1000, -1000, 1000, 1000}, 50, &table), HIT_NONE);
     EXPECT_EQ(pHero->nHp, 100);
 }
 

@@ -65,7 +65,7 @@ TEST_F(HeroRulesTest, AimedShotsStepTheShorterAxisOnlyPastTheLongerDistance) {
     for (const PATHCASE& c : aCase) {
         SCOPED_TRACE(std::to_string(c.tx) + "," + std::to_string(c.ty));
         CSHOT shot;
-        ASSERT_EQ(shot.Fire(100, 80, 0, 10, 5, pHero->apAni[21], 1, c.tx, c.ty), 1);
+        ASSERT_EQ(shot.Fire(100, 80, 0, 10, 5, pHero->apAni[PIC_SWING], 1, c.tx, c.ty), 1);
         std::vector<std::pair<int, int>> path;
         for (size_t i = 0; i < c.path.size(); ++i) {
             shot.MoveDraw(&bmp);
@@ -89,7 +89,8 @@ TEST_F(HeroRulesTest, BackTiltUnwindsThroughLevelBeforeTheForwardBank) {
         Frame();
         states.push_back(pHero->nState);
     }
-    EXPECT_EQ(states, (std::vector<int>{3, 3, 3, 3, 0, 1}));
+    EXPECT_EQ(states, (std::vector<int>{POSE_TILT_BACK, POSE_TILT_BACK, POSE_TILT_BACK,
+                                        POSE_TILT_BACK, POSE_LEVEL, POSE_TILT_FORWARD}));
 }
 
 TEST_F(HeroRulesTest, ANewDirectionCountsItsHeldFramesFromNothing) {
@@ -214,7 +215,7 @@ TEST_F(HeroRulesTest, GuardDropsAPressQueuedDuringASwing) {
     Keys({});
     EXPECT_EQ(FireFrames(10), std::vector<int>{});
     EXPECT_EQ(pHero->bMode, MODE_FREE);
-    EXPECT_EQ(pHero->nState, 0);
+    EXPECT_EQ(pHero->nState, POSE_LEVEL);
 }
 
 struct FADELEVEL {
@@ -260,7 +261,7 @@ TEST_F(HeroRulesTest, FlashWaitsWhileTheHeroIsSeeThrough) {
 TEST_F(HeroRulesTest, OnlyAStruckShotLeavesTheStruckEffect) {
     Keys({DIK_LMENU});
     pHero->Step(); // guarding at (100, 80): body 100..119 x 80..89
-    ASSERT_EQ(pHero->nState, 17);
+    ASSERT_EQ(pHero->nState, POSE_GUARD);
     ASSERT_EQ(FireShot(apEnemyShot.data(), 125, 82, 6, 0, 8, table.apAni[0], 1, 0, 0), 1);
     EXPECT_EQ(pHero->HitByShots(apEnemyShot.data(), table.pHitTable, &table), 0);
     EXPECT_EQ(LiveFx(), 1);
@@ -268,7 +269,7 @@ TEST_F(HeroRulesTest, OnlyAStruckShotLeavesTheStruckEffect) {
     pHero->ClearFx();
 
     Keys({});
-    pHero->nState = 0;
+    pHero->nState = POSE_LEVEL;
     pHero->SetPos(100, 80); // the guard pushed it back
     pHero->Step();
     ASSERT_EQ(FireShot(apEnemyShot.data(), 112, 83, 6, 0, 8, table.apAni[0], 1, 0, 0), 1);
@@ -285,12 +286,12 @@ TEST_F(HeroRulesTest, GuardPushesBackOnlyFromBeyondTenPixels) {
         SCOPED_TRACE(c.first);
         pHero->SetPos(c.first, 80);
         pHero->bMode = MODE_FREE;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         Keys({DIK_LMENU});
         pHero->Step();
-        ASSERT_EQ(pHero->nState, 17);
+        ASSERT_EQ(pHero->nState, POSE_GUARD);
         const short x = static_cast<short>(c.first);
-        EXPECT_EQ(pHero->Hit({short(x + 19), 82, short(x + 30), 86}, 80, &table), 1);
+        EXPECT_EQ(pHero->Hit({short(x + 19), 82, short(x + 30), 86}, 80, &table), HIT_ABSORBED);
         EXPECT_EQ(pHero->nX, c.second);
         pHero->ClearFx();
     }
@@ -299,17 +300,17 @@ TEST_F(HeroRulesTest, GuardPushesBackOnlyFromBeyondTenPixels) {
 TEST_F(HeroRulesTest, BoxesThatShareOnlyAnEdgeLineTouch) {
     // Body 100..119 x 80..89; each box reaches it on one edge line only, or misses it by one.
     const std::pair<HITBOX, int> aCase[] = {
-        {{90, 82, 100, 86}, 2},  {{90, 82, 99, 86}, 0},   // left edge
-        {{119, 82, 125, 86}, 2}, {{120, 82, 125, 86}, 0}, // right edge
-        {{105, 70, 110, 80}, 2}, {{105, 70, 110, 79}, 0}, // top edge
-        {{105, 89, 110, 95}, 2}, {{105, 90, 110, 95}, 0}, // bottom edge
+        {{90, 82, 100, 86}, HIT_STRUCK},  {{90, 82, 99, 86}, HIT_NONE},   // left edge
+        {{119, 82, 125, 86}, HIT_STRUCK}, {{120, 82, 125, 86}, HIT_NONE}, // right edge
+        {{105, 70, 110, 80}, HIT_STRUCK}, {{105, 70, 110, 79}, HIT_NONE}, // top edge
+        {{105, 89, 110, 95}, HIT_STRUCK}, {{105, 90, 110, 95}, HIT_NONE}, // bottom edge
     };
     for (const auto& c : aCase) {
         SCOPED_TRACE(std::to_string(c.first.left) + "," + std::to_string(c.first.top) + " " +
                      std::to_string(c.first.right) + "," + std::to_string(c.first.bottom));
         pHero->SetPos(100, 80);
         pHero->bStagger = 0;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         pHero->Step();
         EXPECT_EQ(pHero->Hit(c.first, 1, &table), c.second);
     }
@@ -318,10 +319,12 @@ TEST_F(HeroRulesTest, BoxesThatShareOnlyAnEdgeLineTouch) {
 TEST_F(HeroRulesTest, GuardTakesBoxesReachingTheFrontEdgeWithinTheBodysHeight) {
     // Guarding at (100, 80): body 100..119 x 80..89.
     const std::pair<HITBOX, int> aCase[] = {
-        {{119, 70, 130, 80}, 1}, {{119, 70, 130, 79}, 0}, // on the top edge line, above it
-        {{119, 89, 130, 95}, 1}, {{119, 90, 130, 95}, 0}, // on the bottom edge line, below it
-        {{105, 82, 119, 86}, 1},                          // ends on the front edge
-        {{105, 82, 118, 86}, 2},                          // ends short of it: struck
+        {{119, 70, 130, 80}, HIT_ABSORBED},
+        {{119, 70, 130, 79}, HIT_NONE}, // on the top edge line, above it
+        {{119, 89, 130, 95}, HIT_ABSORBED},
+        {{119, 90, 130, 95}, HIT_NONE},     // on the bottom edge line, below it
+        {{105, 82, 119, 86}, HIT_ABSORBED}, // ends on the front edge
+        {{105, 82, 118, 86}, HIT_STRUCK},   // ends short of it: struck
     };
     for (const auto& c : aCase) {
         SCOPED_TRACE(std::to_string(c.first.left) + "," + std::to_string(c.first.top) + " " +
@@ -329,10 +332,10 @@ TEST_F(HeroRulesTest, GuardTakesBoxesReachingTheFrontEdgeWithinTheBodysHeight) {
         pHero->SetPos(100, 80);
         pHero->bStagger = 0;
         pHero->bMode = MODE_FREE;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         Keys({DIK_LMENU});
         pHero->Step();
-        ASSERT_EQ(pHero->nState, 17);
+        ASSERT_EQ(pHero->nState, POSE_GUARD);
         EXPECT_EQ(pHero->Hit(c.first, 1, &table), c.second);
         pHero->ClearFx();
     }
@@ -354,10 +357,10 @@ TEST_F(HeroRulesTest, DeathFallEndsOnceTheHeroIsBelowTwoHundredOrLeftOfZero) {
         SCOPED_TRACE(std::to_string(c.nX) + "," + std::to_string(c.nY));
         pHero->SetPos(100, 80);
         pHero->bStagger = pHero->bDying = 0;
-        pHero->nState = 0;
+        pHero->nState = POSE_LEVEL;
         pHero->Step(); // body 100..119 x 80..89
         pHero->nHp = 1;
-        ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), 2);
+        ASSERT_EQ(pHero->Hit({115, 82, 125, 86}, 30, &table), HIT_STRUCK);
         ASSERT_EQ(pHero->bDying, 1);
         pHero->SetPos(c.nX, c.nY);
         std::vector<int> draws;

@@ -6,7 +6,7 @@ using namespace herotest;
 
 class ShotTest : public HeroTest {
   protected:
-    CANI* Picture() { return pHero->apAni[21]; }
+    CANI* Picture() { return pHero->apAni[PIC_SWING]; }
     // MoveDraw calls until the record goes idle, at most nMax.
     int FlightLength(CSHOT& shot, int nMax) {
         int n = 0;
@@ -31,7 +31,7 @@ TEST_F(ShotTest, StraightCodesStepByTheKeypadTable) {
         SCOPED_TRACE(c.nDir);
         CSHOT shot;
         ASSERT_EQ(shot.Fire(100, 80, c.nDir, 120, 7, Picture(), 1, 0, 0), 1);
-        EXPECT_EQ(shot.bKind, 0);
+        EXPECT_EQ(shot.bKind, SHOT_STRAIGHT);
         EXPECT_EQ(shot.nPower, 7);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(shot.nX10, 1000 + i * 120 * c.dx);
@@ -78,11 +78,11 @@ struct AIMED {
     int nKind;
 };
 constexpr AIMED kaAimed[] = {
-    {100, 10, 2},  // straight up: y axis
-    {160, 140, 2}, // |dx| = |dy|: the tie goes to y
-    {200, 110, 1}, // shallow: x axis
-    {40, 60, 1},   // shallow, up and back
-    {90, 0, 2},    // steep, up and back
+    {100, 10, SHOT_ALONG_Y},  // straight up: y axis
+    {160, 140, SHOT_ALONG_Y}, // |dx| = |dy|: the tie goes to y
+    {200, 110, SHOT_ALONG_X}, // shallow: x axis
+    {40, 60, SHOT_ALONG_X},   // shallow, up and back
+    {90, 0, SHOT_ALONG_Y},    // steep, up and back
 };
 
 TEST_F(ShotTest, AimedShotsFollowTheLineToTheTarget) {

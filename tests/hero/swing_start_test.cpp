@@ -9,9 +9,10 @@ using namespace herotest;
 class SwingStartTest : public HeroTest {};
 
 TEST_F(SwingStartTest, TheFirstSwingRewindsItsPoseBeforeItPlays) {
-    // Pose 5 (four frames of two ticks) left three ticks in, as an interrupted swing leaves it.
+    // The first swing (four frames of two ticks) left three ticks in, as an interrupted swing
+    // leaves it.
     for (int k = 0; k < 3; ++k)
-        pHero->apAni[5]->Draw(&bmp, 0, 0);
+        pHero->apAni[POSE_SWING_1]->Draw(&bmp, 0, 0);
     Keys({DIK_SPACE});
     int nFiredAt = 0;
     for (int nFrame = 1; nFrame <= 10 && !nFiredAt; ++nFrame) {
@@ -21,7 +22,7 @@ TEST_F(SwingStartTest, TheFirstSwingRewindsItsPoseBeforeItPlays) {
     }
     // The shot leaves at frame 2 of the pose, its fifth draw from tick 0.
     EXPECT_EQ(nFiredAt, 5);
-    EXPECT_EQ(pHero->nState, 5);
+    EXPECT_EQ(pHero->nState, POSE_SWING_1);
 }
 
 } // namespace
@@ -33,12 +34,12 @@ using namespace herotest;
 class ReleaseStartTest : public HeroTest {};
 
 TEST_F(ReleaseStartTest, EachReleasePoseStartsFromTheBeginning) {
-    // Two charge levels, then the key let go: pose 10 fires, then pose 11.
+    // Two charge levels, then the key let go: the first release fires, then the second.
     Keys({DIK_SPACE});
     Frames(8 + 150);
-    // Pose 11 (six frames of one tick) left four ticks in by an earlier release.
+    // The second release (six frames of one tick) left four ticks in by an earlier release.
     for (int k = 0; k < 4; ++k)
-        pHero->apAni[11]->Draw(&bmp, 0, 0);
+        pHero->apAni[POSE_RELEASE_2]->Draw(&bmp, 0, 0);
     int nBefore = LiveShots();
     Keys({});
     std::vector<int> firedAt;

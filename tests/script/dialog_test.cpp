@@ -270,9 +270,9 @@ TEST_F(DialogTest, ShakeStageEndAndFadeItemsSetTheirValues) {
     int n = StepsOn(1);
     EXPECT_GT(n, 2) << "waits for the fade";
     EXPECT_EQ(ShownFlat(), 0);
-    EXPECT_EQ(pGame->bStageEnd, 0);
+    EXPECT_EQ(pGame->bStageEnd, END_NONE);
     Step();
-    EXPECT_EQ(pGame->bStageEnd, 10);
+    EXPECT_EQ(pGame->bStageEnd, END_TALLY);
 }
 
 TEST_F(DialogTest, TheEndItemPutsPanelAndSpeakerAwayAndFreesTheScene) {

@@ -130,7 +130,7 @@ TEST_F(DispatchTest, EntryOfOnlyHeaderNameAndEndWordRunsAndChangesNothing) {
     EXPECT_EQ(RunEntry(pGame, dir, "Stage1.빈"), 1);
     for (const auto& sz : pGame->aszStage)
         EXPECT_EQ(sz[0], 0);
-    EXPECT_EQ(pGame->bStageEnd, 0);
+    EXPECT_EQ(pGame->bStageEnd, END_NONE);
     EXPECT_EQ(pGame->nDlgCount, -1);
     EXPECT_TRUE(headless::Events().empty());
 }

@@ -126,7 +126,7 @@ entry 숲.시작 {
     ASSERT_EQ(songs.size(), 2u);
     EXPECT_EQ(songs[0].second, "setup.mid");
     EXPECT_EQ(songs[1].second, "start.mid");
-    EXPECT_EQ(pGame->bStageEnd, 0);
+    EXPECT_EQ(pGame->bStageEnd, END_NONE);
     EXPECT_EQ(pGame->nWave, 0);
     EXPECT_EQ(pGame->nTick, 0);
     EXPECT_EQ(std::string(pGame->szRepeat), Cp949("숲.반복"));
@@ -208,9 +208,9 @@ TEST_F(StageProgramTest, EndRequestRestartsTheNumberingWithTheEndWaves) {
     headless::ClearEvents();
     PlayUntil(130);
     // Requested in the middle of the wave series.
-    pGame->bStageEnd = 1;
+    pGame->bStageEnd = END_REQUESTED;
     ASSERT_EQ(Work(), 1);
-    EXPECT_EQ(pGame->bStageEnd, 2);
+    EXPECT_EQ(pGame->bStageEnd, END_RUNNING);
     EXPECT_EQ(pGame->nWave, 0);
     EXPECT_EQ(pGame->nTick, 0);
     while (headless::WorkedFrames() < 131 + 62 + 61)
@@ -221,7 +221,7 @@ TEST_F(StageProgramTest, EndRequestRestartsTheNumberingWithTheEndWaves) {
         (std::vector<SONG>{
             {62, "w0.mid"}, {123, "w1.mid"}, {131 + 62, "e0.mid"}, {131 + 62 + 61, "e1.mid"}}));
     // Set again while the end phase runs: the end waves begin anew at 0.
-    pGame->bStageEnd = 1;
+    pGame->bStageEnd = END_REQUESTED;
     while (headless::WorkedFrames() < 131 + 62 + 61 + 1 + 62)
         ASSERT_EQ(Work(), 1);
     EXPECT_EQ(Songs().back(), (SONG{131 + 62 + 61 + 1 + 62, "e0.mid"}));

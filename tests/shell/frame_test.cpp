@@ -144,8 +144,11 @@ struct STAGEENDCASE {
 
 TEST_F(FrameTest, StageEndPhaseAtTheEndOfTheFrame) {
     const STAGEENDCASE aCases[] = {
-        {0, 1, 0, 1, SCREEN_NONE},    {1, 1, 2, 1, SCREEN_NONE},   {2, 1, 2, 1, SCREEN_NONE},
-        {10, 1, 10, 0, SCREEN_TALLY}, {20, 0, 20, 1, SCREEN_NONE},
+        {END_NONE, 1, END_NONE, 1, SCREEN_NONE},
+        {END_REQUESTED, 1, END_RUNNING, 1, SCREEN_NONE},
+        {END_RUNNING, 1, END_RUNNING, 1, SCREEN_NONE},
+        {END_TALLY, 1, END_TALLY, 0, SCREEN_TALLY},
+        {END_GAME, 0, END_GAME, 1, SCREEN_NONE},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.nIn);
@@ -158,19 +161,19 @@ TEST_F(FrameTest, StageEndPhaseAtTheEndOfTheFrame) {
         EXPECT_EQ(pGame->bStageEnd, c.nStageEnd);
         EXPECT_EQ(pGame->bPlay, c.bPlay);
         EXPECT_EQ(pGame->bScreen, c.nScreen);
-        bool bRestart = c.nIn == 1 || c.nIn == 10;
+        bool bRestart = c.nIn == END_REQUESTED || c.nIn == END_TALLY;
         EXPECT_EQ(pGame->nWave, bRestart ? 0 : 7);
         EXPECT_EQ(pGame->nTick, bRestart ? 0 : 31);
     }
 }
 
-TEST_F(FrameTest, StageEndTwentyBlanksAllFourScreens) {
+TEST_F(FrameTest, TheEndOfTheGameBlanksAllFourScreens) {
     for (int i = 0; i < 4; ++i) {
         headless::SCREENVIEW v = headless::Screen(i);
         memset(const_cast<BYTE*>(v.pPixels), 0x55, v.nW * v.nH);
     }
     pGame->bPlay = 1;
-    pGame->bStageEnd = 20;
+    pGame->bStageEnd = END_GAME;
     EXPECT_EQ(Work(), 0);
     for (int i = 0; i < 4; ++i) {
         headless::SCREENVIEW v = headless::Screen(i);
@@ -245,6 +248,41 @@ TEST_F(FrameTest, CopyPutsThePlayFieldAtTheOriginIn320Profile) {
     ASSERT_EQ(v.nW, 320);
     ASSERT_EQ(v.nH, 200);
     EXPECT_EQ(0, memcmp(v.pPixels, pGame->pBmp->pBits, 320 * 200));
+}
+
+// A field placed past the bottom of the back screen loses the rows below it; one that does not
+// fit across is not copied at all rather than written over the start of the next rows.
+TEST_F(FrameTest, CopyLeavesOutWhatFallsOffTheBackScreen) {
+    DISPLAYPROFILE low = gProfile640;
+    low.nFieldY = 400; // rows 400 to 479 show the field's first 80 rows
+    Restart(&low);
+    FillPattern(pGame->pBmp);
+    pGame->CopyToScreen();
+    headless::SCREENVIEW v = headless::Screen(1);
+    EXPECT_EQ(At(v, 160, 399), 0);
+    EXPECT_EQ(At(v, 160, 400), pGame->pBmp->ppLine[0][0]);
+    EXPECT_EQ(At(v, 479, 479), pGame->pBmp->ppLine[79][319]);
+
+    const struct {
+        int nFieldX;
+        bool bCopied;
+    } aCases[] = {{320, true}, {321, false}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.nFieldX);
+        DISPLAYPROFILE wide = gProfile640;
+        wide.nFieldX = c.nFieldX;
+        Restart(&wide);
+        FillPattern(pGame->pBmp);
+        pGame->CopyToScreen();
+        v = headless::Screen(1);
+        int nSet = 0;
+        for (int i = 0; i < v.nW * v.nH; ++i)
+            nSet += v.pPixels[i] != 0;
+        EXPECT_EQ(nSet, c.bCopied ? 320 * 200 : 0);
+        if (c.bCopied) {
+            EXPECT_EQ(At(v, 639, 339), pGame->pBmp->ppLine[199][319]);
+        }
+    }
 }
 
 // One copy: true when the picture came out shifted up by two rows.

@@ -79,9 +79,9 @@ struct BOUNDSCASE {
 
 TEST_F(PlayFrameTest, ABossLeavingItsBoundsRestartsTheEndEntries) {
     const BOUNDSCASE aCases[] = {
-        {"boss while the stage runs", 1, 0, 2, 0, 0},
-        {"boss during the end entries", 1, 2, 2, 0, 0},
-        {"common enemy during the end entries", 0, 2, 2, 5, 8},
+        {"boss while the stage runs", 1, END_NONE, END_RUNNING, 0, 0},
+        {"boss during the end entries", 1, END_RUNNING, END_RUNNING, 0, 0},
+        {"common enemy during the end entries", 0, END_RUNNING, END_RUNNING, 5, 8},
     };
     Programme({{kEntryStand, 0, 0, 0}});
     pDef->nLeft = 0;
@@ -179,8 +179,8 @@ TEST_F(PlayFrameTest, EverythingIsDrawnInItsOrder) {
 }
 
 // The end of the program: the frame's own flip, then three blank back screens each flipped.
-TEST_F(PlayFrameTest, StageEndTwentyFlipsThreeBlankScreensAfterTheFrame) {
-    pGame->bStageEnd = 20;
+TEST_F(PlayFrameTest, TheEndOfTheGameFlipsThreeBlankScreensAfterTheFrame) {
+    pGame->bStageEnd = END_GAME;
     ASSERT_EQ(Work(), 0);
     EXPECT_EQ(headless::FlipCount(), 4);
     for (int i = 0; i < 4; ++i) {

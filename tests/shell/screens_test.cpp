@@ -265,6 +265,27 @@ TEST_F(ScreenTest, GameOverPlaysItsSongDrawsWithoutFlippingAndEndsAfterN) {
         EXPECT_TRUE(AllOfScreen(i, 0)) << "screen " << i;
 }
 
+// The fade-out draws the picture in each of its frames, as the fade-in does: a visible screen
+// that lost what it showed has it again in the next frame.
+TEST_F(ScreenTest, GameOverDrawsItsPictureInEveryFrameOfTheFadeOut) {
+    pGame->bScreen = SCREEN_GAME_OVER;
+    for (int n = 0; nOverPhase < 2 && n < 400; ++n)
+        ASSERT_EQ(Work(), 1);
+    for (int n = 0; n < 100; ++n) // the fade-in under way, so the fade-out has steps to take
+        ASSERT_EQ(Work(), 1);
+    Hold({DIK_N});
+    ASSERT_EQ(Work(), 1);
+    Hold({DIK_N}, false);
+    ASSERT_EQ(nOverPhase, 3);
+    for (int n = 0; n < 3; ++n) {
+        headless::SCREENVIEW v = headless::Visible();
+        memset(const_cast<BYTE*>(v.pPixels), 0, v.nW * v.nH);
+        ASSERT_EQ(Work(), 1);
+        ASSERT_EQ(nOverPhase, 3) << "the fade is still running";
+        EXPECT_EQ(VisibleAt(160, 140), MainPicture(21).nIndex) << "frame " << n;
+    }
+}
+
 TEST_F(ScreenTest, GameOverPictureSitsAtTheOriginIn320) {
     UseProfile(&gProfile320);
     pGame->bScreen = SCREEN_GAME_OVER;
@@ -295,6 +316,7 @@ TEST_F(ScreenTest, PauseKeys) {
             headless::HoldKey(k, false);
         EXPECT_EQ(pGame->bPlay, c.bPlay);
         EXPECT_EQ(pGame->bScreen, SCREEN_PAUSE);
+        EXPECT_EQ(CBmpScrV->nLock, 0) << "the visible screen is left unlocked";
     }
 }
 

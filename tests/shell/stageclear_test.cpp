@@ -116,7 +116,7 @@ class TallyTest : public DataDirGameTest<TallyTest> {
     // The last play frame of the stage: a script asked for the tally.
     void EndStage() {
         pGame->bPlay = 1;
-        pGame->bStageEnd = 10;
+        pGame->bStageEnd = END_TALLY;
         ASSERT_EQ(Work(), 1);
         ASSERT_EQ(pGame->bPlay, 0);
         ASSERT_EQ(pGame->bScreen, SCREEN_TALLY);
@@ -196,19 +196,19 @@ TEST_F(TallyTest, WithoutDefinitionsItWalksTheTwentySlotsInTwentyFramesThenFades
     CENEMYDEF* pUnseen = Define(3, 0, 5);
     EndStage();
     ASSERT_EQ(Work(), 1);
-    EXPECT_EQ(pGame->nWave, 1);
+    EXPECT_EQ(pGame->nWave, TALLY_COUNT);
     EXPECT_EQ(pGame->nTick, 0);
     EXPECT_EQ(pGame->bMidiSkip, 1) << "the cut of the stage's song is swallowed";
     EXPECT_EQ(Songs(), std::vector<std::string>{"play Clear.Mid"});
     for (int n = 1; n <= 20; ++n) {
         DWORD nStart = static_cast<DWORD>(gdwNextFrame) + 1;
         ASSERT_EQ(Work(), 1);
-        EXPECT_EQ(pGame->nWave, 1) << "frame " << n + 1;
+        EXPECT_EQ(pGame->nWave, TALLY_COUNT) << "frame " << n + 1;
         EXPECT_EQ(pGame->nTick, n) << "frame " << n + 1;
         EXPECT_GE(headless::Clock() - nStart, 16u) << "each tally frame waits out its 16 ms";
     }
     ASSERT_EQ(Work(), 1);
-    EXPECT_EQ(pGame->nWave, 2) << "the fade begins in the 22nd frame";
+    EXPECT_EQ(pGame->nWave, TALLY_FADE) << "the fade begins in the 22nd frame";
     EXPECT_EQ(pGame->nTick, 0);
     EXPECT_EQ(pUnseen->nKilled, 5);
     EXPECT_EQ(Shown(Dark(), 0, 20, 320, 200).size(), 320u * 180u) << "no cell was drawn";
@@ -229,7 +229,7 @@ TEST_F(TallyTest, AfterTheFadeTheEnemiesGoTheMusicStopsAndTheNextStageBegins) {
     while (!pGame->bPlay) {
         ASSERT_EQ(Work(), 1);
         ASSERT_LT(++nFrames, 1000);
-        nFade += pGame->nWave == 2;
+        nFade += pGame->nWave == TALLY_FADE;
     }
     EXPECT_GT(nFade, 100) << "the fade from white takes its steps";
     const PALENTRY* pPal = headless::ShownPalette();
@@ -240,7 +240,7 @@ TEST_F(TallyTest, AfterTheFadeTheEnemiesGoTheMusicStopsAndTheNextStageBegins) {
     EXPECT_EQ(std::string(pGame->pszStage), Cp949("동굴"));
     EXPECT_EQ(pGame->nWave, 0);
     EXPECT_EQ(pGame->nTick, 0);
-    EXPECT_EQ(pGame->bStageEnd, 0);
+    EXPECT_EQ(pGame->bStageEnd, END_NONE);
     EXPECT_EQ(pGame->apEnemy[7]->bActive, 0);
     EXPECT_TRUE(pGame->pStage->apLayer[3]->apSpr[0]->IsFree()) << "placed sprites emptied";
     EXPECT_EQ(pHudEnemy, nullptr) << "the gauge must not read the next stage's definitions";
@@ -430,7 +430,7 @@ TEST_F(TallyTest, ReturnHeldInTheLastPlayFrameFinishesTheTallyInItsFourthFrame) 
     CENEMYDEF* pDef = Define(0, 5, 5);
     headless::HoldKey(DIK_RETURN, true);
     EndStage();
-    const int aPhase[] = {1, 2, 3};
+    const int aPhase[] = {TALLY_COUNT, TALLY_FADE, TALLY_NEXT};
     for (int nPhase : aPhase) {
         ASSERT_EQ(Work(), 1);
         EXPECT_EQ(pGame->nWave, nPhase);
@@ -447,10 +447,10 @@ TEST_F(TallyTest, ReturnPressedDuringTheTallyIsNotSeenBecauseTheKeysAreNotRead) 
     headless::HoldKey(DIK_RETURN, true);
     for (int n = 1; n <= 21; ++n) {
         ASSERT_EQ(Work(), 1);
-        ASSERT_EQ(pGame->nWave, 1) << "frame " << n;
+        ASSERT_EQ(pGame->nWave, TALLY_COUNT) << "frame " << n;
     }
     ASSERT_EQ(Work(), 1);
-    EXPECT_EQ(pGame->nWave, 2);
+    EXPECT_EQ(pGame->nWave, TALLY_FADE);
 }
 
 TEST_F(TallyTest, APageHoldsTwoRowsOfFourCellsAndTheNinthOpensAFreshOne) {
@@ -559,7 +559,7 @@ TEST_F(TallyTest, TheTallyPictureIsTheFieldsSizeAndTheRowsBelowItAreBlank) {
     EXPECT_EQ(nLeft, 0);
     // Later frames show the same picture at the same place, and nothing comes back below it.
     ASSERT_EQ(Work(), 1);
-    ASSERT_EQ(pGame->nWave, 1);
+    ASSERT_EQ(pGame->nWave, TALLY_COUNT);
     EXPECT_EQ(at(300, 319), Dark());
     EXPECT_EQ(at(300, 330), 0);
 }

@@ -31,7 +31,7 @@ TEST_F(WinMainTest, FrameReturningZeroEndsThroughDestroyAndQuitWithExitCodeZero)
         nLastFrame = nFrame;
         if (nFrame == 3) {
             gpGame->bPlay = 1;
-            gpGame->bStageEnd = 20;
+            gpGame->bStageEnd = END_GAME;
         }
         if (nResult == 0)
             bGameGoneAfterEnd = gpGame != nullptr;
@@ -82,7 +82,7 @@ TEST_F(WinMainTest, SongCutWhileSkipIsSetIsSwallowedAndTheNextEndReplays) {
             break;
         case 4:
             g->bPlay = 1;
-            g->bStageEnd = 20;
+            g->bStageEnd = END_GAME;
             break;
         }
     });
