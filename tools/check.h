@@ -1,6 +1,8 @@
 // quill check: a data folder read as the game reads it, against the scripts that name its files.
 #pragma once
 
+#include "qs_compiler.h"
+
 #include <string>
 #include <vector>
 
@@ -16,3 +18,9 @@ struct CHECKRESULT {
 // empty).
 CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::string>& sources,
                             const std::string& sShownDir = {});
+
+// The line table "quill script build" writes beside the compiled files as "Kipo.LIN": for each
+// offset of "Kipo.O" where an entry, an instruction word or an argument starts, the source file
+// and line it was written at. Text: "quill line table 1", the files as "file PATH" lines, then
+// one "OFFSET FILE LINE" line each, FILE counting the file lines from 0.
+std::string LineTableText(const std::vector<QSLINE>& lines);

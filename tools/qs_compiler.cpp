@@ -639,7 +639,7 @@ class COMPILER {
     void Names();
     void Keywords();
     void Emit(const ENTRYDECL& e, SCRIPTIMAGE& img);
-    void Member(const STMT& s, SCRIPTIMAGE& img);
+    void Member(const STMT& s, SCRIPTIMAGE& img, std::vector<QSLINE>& at);
     void Word(const STMT& s, SCRIPTIMAGE& img);
     DWORD WordValue(const STMT& s);
     int ClassId(const CLASSSPEC* pClass, const QSPOS& pos) const;
@@ -666,7 +666,12 @@ class COMPILER {
     std::map<std::string, NAMERECORD> named;
     int anClassId[5] = {0, 1, 2, 3, 4}; // the id each class has in the table, by its own id
     int nValueDepth = 0;                // Eval calls under way, one inside the other
+    std::vector<QSLINE> lines;          // the line table of the script file
 };
+
+QSLINE LineAt(unsigned nOffset, const QSPOS& pos) {
+    return {nOffset, pos.pFile ? *pos.pFile : std::string(), pos.nLine};
+}
 
 VALUE COMPILER::ConstValue(CONSTDECL& c) {
     if (c.nState == 2)
@@ -1031,7 +1036,8 @@ int COMPILER::CharacterIndex(const EXPR& e, const std::string& sMember, std::str
     return n;
 }
 
-void COMPILER::Member(const STMT& s, SCRIPTIMAGE& img) {
+// at: where the word and each argument were written, by their offsets in img.
+void COMPILER::Member(const STMT& s, SCRIPTIMAGE& img, std::vector<QSLINE>& at) {
     const CLASSSPEC* pClass = nullptr;
     int nObject = 0;
     if (s.pIndex) {
@@ -1082,6 +1088,7 @@ void COMPILER::Member(const STMT& s, SCRIPTIMAGE& img) {
         std::string sWhat = s.bAssign ? "'" + sName + "'"
                                       : "argument " + std::to_string(i + 1) + " (" + a.pszName +
                                             ") of '" + sName + "'";
+        at.push_back(LineAt(4 + args.Offset(), e.pos)); // behind the word
         if (a.bCharacter) {
             // The word's object is the keyword index of the character; the text is its name.
             std::string sText;
@@ -1109,6 +1116,7 @@ void COMPILER::Member(const STMT& s, SCRIPTIMAGE& img) {
         else
             args.Long(static_cast<DWORD>(v.n));
     }
+    at.insert(at.begin(), LineAt(0, s.pos));
     img.Word(s.bAssign ? SCRIPT_KIND_PROPERTY : SCRIPT_KIND_METHOD, ClassId(pClass, s.pos), nObject,
              pMember->nNumber);
     img.Bytes(args.Data());
@@ -1178,6 +1186,7 @@ void COMPILER::Emit(const ENTRYDECL& e, SCRIPTIMAGE& img) {
                                              std::to_string(nKind));
             });
         DWORD nOffset = img.BeginEntry(e.sName, dwHeader);
+        lines.push_back(LineAt(nOffset, e.pos));
         auto it = index.find(e.sName);
         auto n = named.find(e.sName);
         if (n != named.end() && n->second.r.nValue != nOffset)
@@ -1196,12 +1205,19 @@ void COMPILER::Emit(const ENTRYDECL& e, SCRIPTIMAGE& img) {
     for (const auto& s : e.body)
         Guard([&] {
             SCRIPTIMAGE one;
-            if (s.eKind == STMT::MEMBER)
-                Member(s, one);
-            else if (s.eKind == STMT::WORD)
+            std::vector<QSLINE> at = {LineAt(0, s.pos)};
+            if (s.eKind == STMT::MEMBER) {
+                at.clear();
+                Member(s, one, at);
+            } else if (s.eKind == STMT::WORD) {
                 Word(s, one);
-            else
+            } else {
                 RawValue(s.raw[0], one);
+            }
+            for (auto& l : at) {
+                l.nOffset += img.Offset();
+                lines.push_back(std::move(l));
+            }
             img.Bytes(one.Data());
         });
     if (!e.bBetween && !bOwnEnd && !e.bNoEnd)
@@ -1226,6 +1242,7 @@ bool COMPILER::Run(QSOUTPUT& out) {
         return false;
     out.sObject = img.Data();
     out.sKeywords = sKeywords;
+    out.lines = std::move(lines);
     return true;
 }
 

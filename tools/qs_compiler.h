@@ -9,10 +9,18 @@ struct QSSOURCE {
     std::string sText;
 };
 
+// Where a piece of the compiled script was written: an instruction word, or an argument behind it.
+struct QSLINE {
+    unsigned nOffset = 0; // in "Kipo.O"
+    std::string sFile;    // the source as it was named
+    int nLine = 0;
+};
+
 struct QSOUTPUT {
     std::string sObject;            // the bytes of "Kipo.O"
     std::string sKeywords;          // the bytes of "Kipo.KWI"
     std::vector<std::string> files; // every source file read, includes too, as they were named
+    std::vector<QSLINE> lines;      // in the order of their offsets
 };
 
 // Compiles the sources in order (includes are read from disk, each file once). On failure

@@ -1,6 +1,7 @@
 // quill script: compile .qs sources to Kipo.O and Kipo.KWI, print them back, list the members.
 #include "quill.h"
 #include "tools/paths.h"
+#include "tools/check.h"
 
 #include "script/members.h"
 #include "tools/qs_compiler.h"
@@ -19,7 +20,8 @@ namespace {
 const char kUsage[] = "usage: quill script build SRC... -o DIR\n"
                       "       quill script disasm DIR [-o FILE]\n"
                       "       quill script members\n"
-                      "  build    compile the sources, in order, to DIR/Kipo.O and DIR/Kipo.KWI\n"
+                      "  build    compile the sources, in order, to DIR/Kipo.O and DIR/Kipo.KWI, with the\n"
+                      "           line table DIR/Kipo.LIN that quill check reads\n"
                       "  disasm   print DIR's compiled scripts as one source file\n"
                       "  members  print the classes and their members as a Markdown table\n";
 
@@ -151,11 +153,20 @@ int Build(int argc, char** argv) {
     }
     PENDINGFILE object(sOut + "/Kipo.O");
     PENDINGFILE keywords(sOut + "/Kipo.KWI");
-    if (OutputIsInput(object.Path(), out.files) || OutputIsInput(keywords.Path(), out.files))
+    PENDINGFILE lines(sOut + "/Kipo.LIN");
+    if (OutputIsInput(object.Path(), out.files) || OutputIsInput(keywords.Path(), out.files) ||
+        OutputIsInput(lines.Path(), out.files))
         return 1;
+    // The line table follows the pair; one that cannot is taken away rather than left to point
+    // at the lines of the scripts built before.
     std::string sError;
     if (!object.Write(out.sObject, sError) || !keywords.Write(out.sKeywords, sError) ||
-        !CommitBoth(object, keywords, sError)) {
+        !lines.Write(LineTableText(out.lines), sError) || !CommitBoth(object, keywords, sError)) {
+        fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    if (!lines.Commit(sError)) {
+        unlink(lines.Path().c_str());
         fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
