@@ -229,8 +229,7 @@ bool ReadScripts(const COMPILED& c, SCRIPTS& scripts) {
                     n += 4;
                     break;
                 default: {
-                    bWhole = o.size() - n >= 1 &&
-                             o.size() - n - 1 >= static_cast<BYTE>(o[n]);
+                    bWhole = o.size() - n >= 1 && o.size() - n - 1 >= static_cast<BYTE>(o[n]);
                     a.bText = true;
                     size_t nLen = bWhole ? static_cast<BYTE>(o[n]) : 0;
                     a.s = bWhole ? o.substr(n + 1, nLen) : "";
@@ -242,10 +241,9 @@ bool ReadScripts(const COMPILED& c, SCRIPTS& scripts) {
             if (!bWhole)
                 break;
             auto nm = names.find({call.nClass, call.nObject});
-            std::string sObject = nm != names.end()
-                                      ? nm->second
-                                      : std::string(cl->second->pszKorean) + "[" +
-                                            std::to_string(call.nObject) + "]";
+            std::string sObject = nm != names.end() ? nm->second
+                                                    : std::string(cl->second->pszKorean) + "[" +
+                                                          std::to_string(call.nObject) + "]";
             if (call.nClass == SCRIPT_CLASS_STAGE || call.nClass == SCRIPT_CLASS_DIALOG)
                 sObject = cl->second->pszKorean;
             call.sWhat = sObject + "." + call.pMember->pszKorean;
@@ -321,7 +319,6 @@ bool Present(const std::string& sCp949) {
 // piece of each animation whose sprite has no box in the hit table.
 struct LOADEDPACK {
     std::vector<std::string> missingSounds;
-    bool bHitTable = false;
     int nHitBoxes = 0;
     struct OUTSIDE {
         int nAni, nFrame, nPiece, nSpr;
@@ -355,7 +352,6 @@ LOADEDPACK LoadPack(const std::string& sSprites, const std::string& sAnis, int n
     HITTABLE* pHitTable = nullptr;
     LoadAniPack(sAnis.c_str(), pAniPack, &sprites, anis.data(), nSlots, pHitTable);
     headless::SetEventSink(nullptr);
-    loaded.bHitTable = pHitTable != nullptr;
     loaded.nHitBoxes = pHitTable ? pHitTable->nCount : 0;
     // Piece 0 of a frame is the body's or the shot's box, piece 1 the blade's.
     for (int i = 0; i < nSlots; ++i) {
@@ -431,10 +427,9 @@ const ANIPROP kaEnemyAnis[] = {
 };
 
 // Enemy methods that append an entry to the programme being written.
-const int kaProgramMembers[] = {ENEMY_M_SPEED,        ENEMY_M_MOVE, ENEMY_M_GO_TO,
-                                ENEMY_M_CHASE,        ENEMY_M_DASH, ENEMY_M_WAIT,
-                                ENEMY_M_MELEE_ATTACK, ENEMY_M_FIRE, ENEMY_M_RESTART,
-                                ENEMY_M_SWITCH_LIST};
+const int kaProgramMembers[] = {
+    ENEMY_M_SPEED, ENEMY_M_MOVE,         ENEMY_M_GO_TO, ENEMY_M_CHASE,   ENEMY_M_DASH,
+    ENEMY_M_WAIT,  ENEMY_M_MELEE_ATTACK, ENEMY_M_FIRE,  ENEMY_M_RESTART, ENEMY_M_SWITCH_LIST};
 
 bool IsProgramEntry(const CALL& c) {
     for (int n : kaProgramMembers)
@@ -487,10 +482,10 @@ void CheckValues(const SCRIPTS& s, CHECKER& check) {
                                                     std::to_string(c.N(0)) +
                                                     " (0 to 9); nothing is placed");
                 if (c.N(0) < -kLayers)
-                    check.Warning(At(c.ArgAt(0)),
-                                  w + ": layer " + std::to_string(c.N(0)) + " draws layers 1 to " +
-                                      std::to_string(-c.N(0) - 1) +
-                                      "; the draws past layer 9 place nothing");
+                    check.Warning(At(c.ArgAt(0)), w + ": layer " + std::to_string(c.N(0)) +
+                                                      " draws layers 1 to " +
+                                                      std::to_string(-c.N(0) - 1) +
+                                                      "; the draws past layer 9 place nothing");
                 break;
             case STAGE_M_COLOR_MAP:
                 if (c.N(1) > 4)
@@ -730,8 +725,8 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
         auto it = spritePacks.find(StageOf(c.sEntry));
         for (const CALL* p : it != spritePacks.end() ? it->second : allSpritePacks) {
             CTDPL pack;
-            tagSSPR* pSpr = pack.Open(p->S(0).c_str()) ? pack.LoadSpr(static_cast<int>(c.N(3)))
-                                                       : nullptr;
+            tagSSPR* pSpr =
+                pack.Open(p->S(0).c_str()) ? pack.LoadSpr(static_cast<int>(c.N(3))) : nullptr;
             if (pSpr) {
                 ReleaseSpr(pSpr);
                 continue;
@@ -755,15 +750,17 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
             continue;
         LOADEDPACK pack = LoadPack(c.S(0), c.S(1), nSlots);
         for (const auto& s : pack.missingSounds)
-            check.Error(At(c.ArgAt(1)), Quote(c.S(1)) + " plays \"" + s +
-                                            "\", which is not in the data folder");
+            check.Error(At(c.ArgAt(1)),
+                        Quote(c.S(1)) + " plays \"" + s + "\", which is not in the data folder");
         for (const auto& o : pack.outside)
             check.Error(At(c.ArgAt(1)),
                         Quote(c.S(1)) + " animation " + std::to_string(o.nAni) + ", frame " +
                             std::to_string(o.nFrame) + ": piece " + std::to_string(o.nPiece) +
                             " shows sprite " + std::to_string(o.nSpr) +
-                            ", which the hit table has no box for (it has " +
-                            Range(pack.nHitBoxes) + ")");
+                            ", outside the hit table (" +
+                            (pack.nHitBoxes > 0 ? "boxes 0 to " + std::to_string(pack.nHitBoxes - 1)
+                                                : std::string("no boxes")) +
+                            ")");
     }
 
     CheckValues(scripts, check);
@@ -790,8 +787,7 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
             const std::string sWaves = sStage + ".끝";
             bool bWaves = false;
             for (auto it = scripts.entries.lower_bound(sWaves);
-                 it != scripts.entries.end() &&
-                 it->first.compare(0, sWaves.size(), sWaves) == 0;
+                 it != scripts.entries.end() && it->first.compare(0, sWaves.size(), sWaves) == 0;
                  ++it) {
                 std::string sRest = it->first.substr(sWaves.size());
                 bWaves = bWaves || (!sRest.empty() &&
@@ -800,8 +796,8 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
             for (const auto& e : calls) {
                 bool bEnd = e.Is(SCRIPT_CLASS_STAGE, false, STAGE_M_END_STAGE) ||
                             e.Is(SCRIPT_CLASS_DIALOG, false, DIALOG_M_END_STAGE);
-                if (bEnd && !bWaves && StageOf(e.sEntry) == sStage && e.N(0) != 0 &&
-                    e.N(0) != 10 && e.N(0) != 20 && reported.insert(sWaves).second)
+                if (bEnd && !bWaves && StageOf(e.sEntry) == sStage && e.N(0) != 0 && e.N(0) != 10 &&
+                    e.N(0) != 20 && reported.insert(sWaves).second)
                     check.Error(At(e.ArgAt(0)),
                                 "stage \"" + sStage +
                                     "\" asks for its end here, but has no end-phase wave (\"" +

@@ -17,13 +17,14 @@
 
 namespace {
 
-const char kUsage[] = "usage: quill script build SRC... -o DIR\n"
-                      "       quill script disasm DIR [-o FILE]\n"
-                      "       quill script members\n"
-                      "  build    compile the sources, in order, to DIR/Kipo.O and DIR/Kipo.KWI, with the\n"
-                      "           line table DIR/Kipo.LIN that quill check reads\n"
-                      "  disasm   print DIR's compiled scripts as one source file\n"
-                      "  members  print the classes and their members as a Markdown table\n";
+const char kUsage[] =
+    "usage: quill script build SRC... -o DIR\n"
+    "       quill script disasm DIR [-o FILE]\n"
+    "       quill script members\n"
+    "  build    compile the sources, in order, to DIR/Kipo.O and DIR/Kipo.KWI, with the\n"
+    "           line table DIR/Kipo.LIN that quill check reads\n"
+    "  disasm   print DIR's compiled scripts as one source file\n"
+    "  members  print the classes and their members as a Markdown table\n";
 
 bool MakeDirs(const std::string& sDir) {
     std::string sPart;

@@ -32,7 +32,20 @@ struct BROKEN {
     int nExit;
     // The messages, with "@" for the temporary folder.
     const char* pszMessage;
+    // A data file changed in one byte, or null: its byte at nAt, which holds nWas, becomes nTo.
+    const char* pszPatch = nullptr;
+    int nAt = 0;
+    int nWas = 0;
+    int nTo = 0;
 };
+
+// Fifty-one programme entries in a row.
+const std::string k51Waits = [] {
+    std::string s = "박쥐.이동목록(0);";
+    for (int i = 0; i < 51; ++i)
+        s += " 박쥐.대기(1);";
+    return s;
+}();
 
 class CheckBroken : public ::testing::TestWithParam<BROKEN> {};
 
@@ -52,15 +65,41 @@ TEST_P(CheckBroken, ReportsExactlyItsFaultWhereItIsNamed) {
     if (c.pszRemove) {
         ASSERT_TRUE(fs::remove(fs::u8path(dir / (std::string("d/") + c.pszRemove))));
     }
-    RUNRESULT r = RunQuill({"check", dir / "d", "--src", dir / "s"});
+    if (c.pszPatch) {
+        std::string sPath = dir / (std::string("d/") + c.pszPatch);
+        std::string sData = ReadFile(sPath);
+        ASSERT_GT(sData.size(), static_cast<size_t>(c.nAt));
+        ASSERT_EQ(static_cast<unsigned char>(sData[c.nAt]), c.nWas) << "the demo has changed";
+        sData[c.nAt] = static_cast<char>(c.nTo);
+        dir.Write(std::string("d/") + c.pszPatch, sData);
+    }
     std::string sExpected = c.pszMessage;
     if (!sExpected.empty()) {
         for (size_t n = sExpected.find('@'); n != std::string::npos; n = sExpected.find('@', n))
             sExpected.replace(n, 1, dir.Path());
         sExpected += "\n";
     }
-    EXPECT_EQ(r.sErr, sExpected);
-    EXPECT_EQ(r.nExit, c.nExit);
+    {
+        SCOPED_TRACE("from the sources");
+        RUNRESULT r = RunQuill({"check", dir / "d", "--src", dir / "s"});
+        EXPECT_EQ(r.sErr, sExpected);
+        EXPECT_EQ(r.nExit, c.nExit);
+    }
+    // Built into the folder, the scripts carry their line table: the check finds the same
+    // lines without the sources.
+    std::vector<std::string> build = {"script", "build"};
+    for (const char* psz : {"stage1.qs", "stage2.qs", "stage3.qs", "zanbel.qs"})
+        build.push_back(dir / (std::string("s/") + psz));
+    build.push_back("-o");
+    build.push_back(dir / "d");
+    RUNRESULT b = RunQuill(build);
+    ASSERT_EQ(b.nExit, 0) << b.sErr;
+    {
+        SCOPED_TRACE("from the line table");
+        RUNRESULT r = RunQuill({"check", dir / "d"});
+        EXPECT_EQ(r.sErr, sExpected);
+        EXPECT_EQ(r.nExit, c.nExit);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +139,51 @@ INSTANTIATE_TEST_SUITE_P(
         BROKEN{"a shot type's animation", "stage1.qs", "슬라임.탄종류(0, 작은탄,",
                "슬라임.탄종류(0, 12,", nullptr, 1,
                "@/s/stage1.qs:40: error: 슬라임.탄종류: animation 12 is not in "
-               "\"CommonAni.Tdp\", which has 12 (0 to 11)"}));
+               "\"CommonAni.Tdp\", which has 12 (0 to 11)"},
+        BROKEN{"the hero's animations", "zanbel.qs", "잔벨.그림(\"Zanbel.Tdp\", \"ZanbelAni.Tdp\")",
+               "잔벨.그림(\"Common.Tdp\", \"CommonAni.Tdp\")", nullptr, 1,
+               "@/s/zanbel.qs:104: error: 잔벨.그림: the hero's animations 12, 13, 14, 15, 16, 17, "
+               "18, 19, 20, 21, 22, 23, 24, 26, 27, 28 are not in \"CommonAni.Tdp\", which has 12 "
+               "(0 to 11)"},
+        BROKEN{"a placed sprite", "stage1.qs", "무대.장식(땅, 오른쪽밖, 12, 바위, 25);",
+               "무대.장식(땅, 오른쪽밖, 12, 10, 25);", nullptr, 1,
+               "@/s/stage1.qs:135: error: 무대.장식: picture 10 is not in \"ForestObj.Tdp\", "
+               "which has 10 (0 to 9)"},
+        BROKEN{"sprites outside a hit table", nullptr, nullptr, nullptr, nullptr, 1,
+               "@/s/stage1.qs:6: error: \"BatAni.Tdp\" animation 1, frame 0: piece 0 shows sprite "
+               "3, outside the hit table (boxes 0 to 2)\n@/s/stage1.qs:6: error: \"BatAni.Tdp\" "
+               "animation 2, frame 0: piece 0 shows sprite 3, outside the hit table (boxes 0 to 2)",
+               "BatAni.Tdp", 210, 4, 3},
+        BROKEN{"a fade code the game refuses", "stage2.qs", "무대.페이드(5);",
+               "word(3, 무대, 0, 12) char 9;", nullptr, 1,
+               "@/s/stage2.qs:131: error: 무대.페이드: there is no fade 9 (0 to 5)"},
+        BROKEN{"a group into a programme never begun", "stage1.qs",
+               "박쥐.출현(오른쪽, 60, 3, 20, 0);", "박쥐.출현(오른쪽, 60, 3, 20, 9);", nullptr, 1,
+               "@/s/stage1.qs:139: error: 박쥐.출현: programme 9 is never begun; nothing spawns"},
+        BROKEN{"a switch to a programme never begun", "stage1.qs", "슬라임왕.목록전환(1);",
+               "슬라임왕.목록전환(6);", nullptr, 1,
+               "@/s/stage1.qs:65: error: 슬라임왕.목록전환: programme 6 is never begun; the "
+               "switch is skipped"},
+        BROKEN{"a shot type never set", "stage1.qs", "슬라임.발사(0, 1, 100);",
+               "슬라임.발사(4, 1, 100);", nullptr, 1,
+               "@/s/stage1.qs:44: error: 슬라임.발사: shot type 4 is never set; nothing is fired"},
+        BROKEN{"a 51st programme entry", "stage1.qs", "박쥐.이동목록(0);", k51Waits.c_str(),
+               nullptr, 1,
+               "@/s/stage1.qs:14: error: 박쥐.대기: programme 0 already has 50 entries; this one "
+               "is dropped"},
+        BROKEN{"a start delay held at its limit", "stage1.qs", "박쥐.출현(오른쪽, 60, 3, 20, 0);",
+               "박쥐.출현(오른쪽, 60, 4, 30000, 0);", nullptr, 0,
+               "@/s/stage1.qs:139: warning: 박쥐.출현: the last of the group would wait 90000 "
+               "frames; start delays stop at 65535"},
+        BROKEN{"a negative spacing", "stage1.qs", "박쥐.출현(오른쪽, 60, 3, 20, 0);",
+               "박쥐.출현(오른쪽, 60, 3, -20, 0);", nullptr, 0,
+               "@/s/stage1.qs:139: warning: 박쥐.출현: a negative spacing starts the whole group "
+               "at once"},
+        BROKEN{"a random layer past the last", "stage1.qs",
+               "무대.장식(하늘, 오른쪽밖, 8, 큰구름, 10);",
+               "무대.장식(-12, 오른쪽밖, 8, 큰구름, 10);", nullptr, 0,
+               "@/s/stage1.qs:129: warning: 무대.장식: layer -12 draws layers 1 to 11; the draws "
+               "past layer 9 place nothing"}));
 
 TEST(Check, AnimationNumbersTakeTheirValuesFromConstantsDeclaredInLaterFiles) {
     // 박쥐피격 is declared in zanbel.qs, read after the three stages whose bats use it.
@@ -154,6 +237,36 @@ TEST(Check, DataBuildFailsOnAnErrorNamingTheAuthorsFileAndKeepsThePreviousFolder
     EXPECT_EQ(r.sErr, "");
     EXPECT_EQ(r.nExit, 0);
     EXPECT_TRUE(fs::exists(dir / "data/Kipo.O"));
+}
+
+TEST(Check, WithoutTheLineTableTheCompiledScriptIsNamed) {
+    TempDir dir;
+    fs::copy(kData, dir / "d", fs::copy_options::recursive);
+    fs::copy(kScripts, dir / "s", fs::copy_options::recursive);
+    std::string sText = ReadFile(dir / "s/stage1.qs");
+    size_t n = sText.find("\"Stage1.Mid\"");
+    ASSERT_NE(n, std::string::npos) << "the demo has changed";
+    sText.replace(n, strlen("\"Stage1.Mid\""), "\"Stage01.Mid\"");
+    dir.Write("s/stage1.qs", sText);
+    RUNRESULT b = RunQuill({"script", "build", dir / "s/stage1.qs", dir / "s/stage2.qs",
+                            dir / "s/stage3.qs", dir / "s/zanbel.qs", "-o", dir / "d"});
+    ASSERT_EQ(b.nExit, 0) << b.sErr;
+    EXPECT_EQ(
+        ReadFile(dir / "d/Kipo.LIN").rfind("quill line table 1\nfile " + dir / "s/stage1.qs\n", 0),
+        0u);
+
+    // A line table that does not read is no line table.
+    for (const char* pszTable :
+         std::initializer_list<const char*>{"", "quill line table 1\n12 3 4\n", nullptr}) {
+        SCOPED_TRACE(pszTable ? pszTable : "none");
+        if (pszTable)
+            dir.Write("d/Kipo.LIN", pszTable);
+        else
+            fs::remove(dir / "d/Kipo.LIN");
+        RUNRESULT r = RunQuill({"check", dir / "d"});
+        EXPECT_EQ(r.sErr, dir / "d/Kipo.O: error: \"Stage01.Mid\" is not in the data folder\n");
+        EXPECT_EQ(r.nExit, 1);
+    }
 }
 
 TEST(Check, WrongCommandLinesAreRefused) {
