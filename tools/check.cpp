@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -441,14 +442,29 @@ bool IsProgramEntry(const CALL& c) {
 // The values the game refuses (errors: the command fails or does nothing) or holds to a limit
 // (warnings), one call at a time.
 void CheckValues(const SCRIPTS& s, CHECKER& check) {
-    // Programmes begun and shot types set, by enemy definition, anywhere in the scripts.
-    std::set<std::pair<int, long>> programs, shotTypes;
+    // Programmes begun and shot types set, by stage and enemy definition. A stage that creates
+    // a definition has only what its own entries give it; one that does not runs on what some
+    // other stage made.
+    std::set<std::pair<std::string, int>> created;
+    std::set<std::tuple<std::string, int, long>> programs, shotTypes;
     for (const auto& c : s.calls) {
+        const std::string sStage = StageOf(c.sEntry);
+        if (c.Is(SCRIPT_CLASS_ENEMY, false, ENEMY_M_CREATE))
+            created.insert({sStage, c.nObject});
         if (c.Is(SCRIPT_CLASS_ENEMY, false, ENEMY_M_BEGIN_LIST))
-            programs.insert({c.nObject, c.N(0)});
+            programs.insert({sStage, c.nObject, c.N(0)});
         if (c.Is(SCRIPT_CLASS_ENEMY, false, ENEMY_M_SHOT_TYPE))
-            shotTypes.insert({c.nObject, c.N(0)});
+            shotTypes.insert({sStage, c.nObject, c.N(0)});
     }
+    auto Has = [&](const std::set<std::tuple<std::string, int, long>>& set, const CALL& c, long n) {
+        const std::string sStage = StageOf(c.sEntry);
+        if (created.count({sStage, c.nObject}))
+            return set.count({sStage, c.nObject, n}) > 0;
+        for (const auto& t : set)
+            if (std::get<1>(t) == c.nObject && std::get<2>(t) == n)
+                return true;
+        return false;
+    };
     std::map<int, std::pair<long, int>> open; // definition -> programme written, its entries
     for (const auto& c : s.calls) {
         const std::string& w = c.sWhat;
@@ -539,15 +555,15 @@ void CheckValues(const SCRIPTS& s, CHECKER& check) {
             (c.N(0) < 0 || c.N(0) >= kShotTypes))
             check.Error(At(c.ArgAt(0)), w + ": there is no shot type " + std::to_string(c.N(0)) +
                                             " (0 to 9); the game ignores it");
-        if (c.Is(SCRIPT_CLASS_ENEMY, false, ENEMY_M_FIRE) && !shotTypes.count({c.nObject, c.N(0)}))
+        if (c.Is(SCRIPT_CLASS_ENEMY, false, ENEMY_M_FIRE) && !Has(shotTypes, c, c.N(0)))
             check.Error(At(c.ArgAt(0)), w + ": shot type " + std::to_string(c.N(0)) +
                                             " is never set; nothing is fired");
         if (c.Is(SCRIPT_CLASS_ENEMY, false, ENEMY_M_SWITCH_LIST) && c.N(0) <= kRandomAbove &&
-            !programs.count({c.nObject, c.N(0)}))
+            !Has(programs, c, c.N(0)))
             check.Error(At(c.ArgAt(0)), w + ": programme " + std::to_string(c.N(0)) +
                                             " is never begun; the switch is skipped");
         if (c.Is(SCRIPT_CLASS_ENEMY, false, ENEMY_M_SPAWN)) {
-            if (!programs.count({c.nObject, c.N(4)}))
+            if (!Has(programs, c, c.N(4)))
                 check.Error(At(c.ArgAt(4)), w + ": programme " + std::to_string(c.N(4)) +
                                                 " is never begun; nothing spawns");
             long nLast = (c.N(2) - 1) * c.N(3);

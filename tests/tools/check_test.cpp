@@ -183,7 +183,52 @@ INSTANTIATE_TEST_SUITE_P(
                "무대.장식(하늘, 오른쪽밖, 8, 큰구름, 10);",
                "무대.장식(-12, 오른쪽밖, 8, 큰구름, 10);", nullptr, 0,
                "@/s/stage1.qs:129: warning: 무대.장식: layer -12 draws layers 1 to 11; the draws "
-               "past layer 9 place nothing"}));
+               "past layer 9 place nothing"},
+        // Values only a compiled file written by other means can carry, written here as raw
+        // words: the compiler refuses them in the named forms.
+        BROKEN{"a stage list entry", "zanbel.qs", "무대.스테이지(3, \"달빛봉우리\");",
+               "word(3, 무대, 0, 1) char 25, string \"달빛봉우리\";", nullptr, 1,
+               "@/s/zanbel.qs:111: error: 무대.스테이지: the stage list has no entry 25 (0 to 19)"},
+        BROKEN{"a layer", "stage1.qs", "무대.레이어그림(하늘, 0, 0, 0, 1);",
+               "word(3, 무대, 0, 3) char 12, short 0, short 0, short 0, char 1;", nullptr, 1,
+               "@/s/stage1.qs:82: error: 무대.레이어그림: there is no layer 12 (0 to 9)"},
+        BROKEN{"a layer's scale", "stage1.qs", "무대.레이어움직임(하늘, 1, 0, 6);",
+               "word(3, 무대, 0, 4) char 0, char 1, char 0, char 0;", nullptr, 1,
+               "@/s/stage1.qs:89: error: 무대.레이어움직임: a layer's scale cannot be 0"},
+        BROKEN{"an active character slot", "stage1.qs", "무대.인물위치(0, 40, 90);",
+               "word(3, 무대, 0, 6) char 2, short 40, short 90;", nullptr, 1,
+               "@/s/stage1.qs:96: error: 무대.인물위치: there is no active character slot 2 (0 "
+               "and 1)"},
+        BROKEN{"a colour map slot", "stage1.qs", "무대.색상표(\"Stage1.RGB\", 1);",
+               "word(3, 무대, 0, 11) string \"Stage1.RGB\", char 7;", nullptr, 1,
+               "@/s/stage1.qs:80: error: 무대.색상표: there is no colour map slot 7 (0 to 4)"},
+        BROKEN{"a decoration's layer", "stage1.qs", "무대.장식(땅, 오른쪽밖, 12, 바위, 25);",
+               "word(3, 무대, 0, 8) char 12, short 330, short 12, short 4, char 25;", nullptr, 1,
+               "@/s/stage1.qs:135: error: 무대.장식: there is no layer 12 (0 to 9); nothing is "
+               "placed"},
+        BROKEN{"an enemy definition", "stage1.qs", "박쥐.이동목록(0);",
+               "박쥐.이동목록(0); word(3, 적, 25, 4);", nullptr, 1,
+               "@/s/stage1.qs:14: error: 적[25].빈명령: there is no enemy definition 25 (0 to 19); "
+               "the game ignores the command"},
+        BROKEN{"a programme number", "stage1.qs", "박쥐.이동목록(0);",
+               "박쥐.이동목록(0); word(3, 적, 0, 3) char 12;", nullptr, 1,
+               "@/s/stage1.qs:14: error: 박쥐.이동목록: there is no programme 12 (0 to 9); the "
+               "entries after it are dropped"},
+        BROKEN{
+            "a shot type number", "stage1.qs", "슬라임.탄종류(0, 작은탄, 1, 30);",
+            "word(3, 적, 1, 15) char 12, char 3, char 1, short 30;", nullptr, 1,
+            "@/s/stage1.qs:40: error: 슬라임.탄종류: there is no shot type 12 (0 to 9); the game "
+            "ignores it\n@/s/stage1.qs:44: error: 슬라임.발사: shot type 0 is never set; "
+            "nothing is fired"},
+        BROKEN{"a character", "zanbel.qs", "잔벨.조준점(16, 16);",
+               "word(3, 인물, 7, 2) short 16, short 16;", nullptr, 1,
+               "@/s/zanbel.qs:105: error: 인물[7].조준점: there is no character 7 (0 to 4); the "
+               "game ignores the command"},
+        BROKEN{"a character's long name", "zanbel.qs", "잔벨.이름 = \"잔벨\";",
+               "word(2, 인물, 0, 0) string \"Zanbel the quill swordsman of the coast\";", nullptr,
+               0,
+               "@/s/zanbel.qs:86: warning: 잔벨.이름: the name \"Zanbel the quill swordsman of "
+               "the coast\" is cut to 31 bytes"}));
 
 TEST(Check, AnimationNumbersTakeTheirValuesFromConstantsDeclaredInLaterFiles) {
     // 박쥐피격 is declared in zanbel.qs, read after the three stages whose bats use it.
@@ -237,6 +282,18 @@ TEST(Check, DataBuildFailsOnAnErrorNamingTheAuthorsFileAndKeepsThePreviousFolder
     EXPECT_EQ(r.sErr, "");
     EXPECT_EQ(r.nExit, 0);
     EXPECT_TRUE(fs::exists(dir / "data/Kipo.O"));
+}
+
+TEST(Check, TheLineTableGivesTheLineOfEachEntryWordAndArgument) {
+    TempDir dir;
+    dir.Write("main.qs", "entry E {\n    무대.레이어그림(1,\n        2, 3, 4, 1);\n}\n");
+    RUNRESULT r = RunQuill({"script", "build", dir / "main.qs", "-o", dir.Path()});
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    // The entry at 0 (its header word and the name "E"), the word at 6 and its five arguments
+    // behind it: char 1 at 10, short 2 at 11, short 3 at 13, short 4 at 15, char 1 at 17.
+    EXPECT_EQ(ReadFile(dir / "Kipo.LIN"), "quill line table 1\nfile " + dir / "main.qs" +
+                                              "\n0 0 1\n6 0 2\n10 0 2\n11 0 3\n13 0 3\n15 0 "
+                                              "3\n17 0 3\n");
 }
 
 TEST(Check, WithoutTheLineTableTheCompiledScriptIsNamed) {

@@ -434,10 +434,13 @@ TEST(ScriptToolTest, TheTwoCompiledFilesAreReplacedTogetherOrNotAtAll) {
     EXPECT_EQ(r.nExit, 1);
     EXPECT_EQ(r.sErr.rfind(dir / "Kipo.KWI: error: cannot write: ", 0), 0u) << r.sErr;
     EXPECT_EQ(ReadFile(dir / "Kipo.O"), sObject);
-    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"main.qs", "Kipo.O", "Kipo.KWI"}));
+    // The earlier line table stays with the earlier script.
+    EXPECT_EQ(FilesIn(dir.Path()),
+              (std::set<std::string>{"main.qs", "Kipo.O", "Kipo.KWI", "Kipo.LIN"}));
 
     // Without an earlier build no compiled script is left behind.
     ASSERT_EQ(unlink((dir / "Kipo.O").c_str()), 0);
+    ASSERT_EQ(unlink((dir / "Kipo.LIN").c_str()), 0);
     r = BuildScripts(dir, "entry E { }\n");
     EXPECT_EQ(r.nExit, 1);
     EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"main.qs", "Kipo.KWI"}));
@@ -492,11 +495,14 @@ TEST(ScriptToolTest, FailedBuildLeavesAnEarlierBuildAsItWas) {
     MakeScripts(dir, "entry E { 무대.페이드(1); }\n");
     std::string sObject = ReadFile(dir / "Kipo.O");
     std::string sKeywords = ReadFile(dir / "Kipo.KWI");
+    std::string sLines = ReadFile(dir / "Kipo.LIN");
     RUNRESULT r = BuildScripts(dir, "entry E { 무대.페이드(10); }\nentry F { }\n");
     EXPECT_EQ(r.nExit, 1);
     EXPECT_EQ(ReadFile(dir / "Kipo.O"), sObject);
     EXPECT_EQ(ReadFile(dir / "Kipo.KWI"), sKeywords);
-    EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"main.qs", "Kipo.O", "Kipo.KWI"}));
+    EXPECT_EQ(ReadFile(dir / "Kipo.LIN"), sLines);
+    EXPECT_EQ(FilesIn(dir.Path()),
+              (std::set<std::string>{"main.qs", "Kipo.O", "Kipo.KWI", "Kipo.LIN"}));
 }
 
 TEST(ScriptToolTest, ConstantValuesReachFortyBitsEitherWay) {
