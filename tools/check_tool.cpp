@@ -15,10 +15,12 @@ namespace {
 
 const char kUsage[] =
     "usage: quill check DIR [--src PATH...]\n"
-    "  reads the data folder DIR as the game does and reports what the game would miss:\n"
-    "  files the engine and the scripts name, the entries it runs, the main pack's pictures.\n"
-    "  --src PATH...  the script sources (.qs files, or folders searched for them) that the\n"
-    "                 folder's scripts were built from; messages point at their lines\n"
+    "  reads the data folder DIR as the game does and reports what the game would miss or\n"
+    "  refuse: files the engine and the scripts name, the entries it runs, the main pack's\n"
+    "  pictures, animation and picture numbers, hit boxes and values out of range. Messages\n"
+    "  point at the source lines through the line table DIR/Kipo.LIN.\n"
+    "  --src PATH...  check these script sources (.qs files, or folders searched for them)\n"
+    "                 in place of the folder's compiled scripts\n"
     "Exit code: 0 without errors (warnings allowed), 1 with errors, 2 for a wrong command line.\n";
 
 } // namespace
