@@ -211,31 +211,24 @@ bool ReadScripts(const COMPILED& c, SCRIPTS& scripts) {
                 continue;
             bool bWhole = true;
             for (int i = 0; i < call.pMember->nArgs && bWhole; ++i) {
+                const BYTE bType = call.pMember->aArg[i].bType;
+                const size_t nSize = bType == ARG_SHORT ? 2 : bType == ARG_LONG ? 4 : 1;
+                bWhole = o.size() - n >= nSize;
+                if (!bWhole)
+                    break;
                 ARGVALUE a;
                 a.at = WhereIs(c, n);
-                switch (call.pMember->aArg[i].bType) {
-                case ARG_CHAR:
-                    bWhole = o.size() - n >= 1;
-                    a.n = bWhole ? static_cast<signed char>(o[n]) : 0;
-                    n += 1;
-                    break;
-                case ARG_SHORT:
-                    bWhole = o.size() - n >= 2;
-                    a.n = bWhole ? static_cast<short>(Le(o, n, 2)) : 0;
-                    n += 2;
-                    break;
-                case ARG_LONG:
-                    bWhole = o.size() - n >= 4;
-                    a.n = bWhole ? static_cast<int32_t>(Le(o, n, 4)) : 0;
-                    n += 4;
-                    break;
-                default: {
-                    bWhole = o.size() - n >= 1 && o.size() - n - 1 >= static_cast<BYTE>(o[n]);
+                DWORD dw = Le(o, n, static_cast<int>(nSize));
+                n += nSize;
+                if (bType == ARG_STRING) {
+                    bWhole = o.size() - n >= dw;
                     a.bText = true;
-                    size_t nLen = bWhole ? static_cast<BYTE>(o[n]) : 0;
-                    a.s = bWhole ? o.substr(n + 1, nLen) : "";
-                    n += 1 + nLen;
-                }
+                    a.s = o.substr(n, bWhole ? dw : 0);
+                    n += dw;
+                } else {
+                    // Signed, as the handlers read it.
+                    const int nShift = 32 - 8 * static_cast<int>(nSize);
+                    a.n = static_cast<int32_t>(dw << nShift) >> nShift;
                 }
                 call.args.push_back(a);
             }

@@ -145,6 +145,19 @@ INSTANTIATE_TEST_SUITE_P(
                "@/s/zanbel.qs:104: error: 잔벨.그림: the hero's animations 12, 13, 14, 15, 16, 17, "
                "18, 19, 20, 21, 22, 23, 24, 26, 27, 28 are not in \"CommonAni.Tdp\", which has 12 "
                "(0 to 11)"},
+        BROKEN{"the hero's last animation", nullptr, nullptr, nullptr, nullptr, 1,
+               "@/s/zanbel.qs:104: error: 잔벨.그림: the hero's animation 28 is not in "
+               "\"ZanbelAni.Tdp\", which has 28 (0 to 27)",
+               // one entry fewer: the last animation is taken for the hit table
+               "ZanbelAni.Tdp", 8, 30, 29},
+        BROKEN{"a direction animation", "stage2.qs", "게.왼쪽애니 = 게왼쪽;", "게.왼쪽애니 = 9;",
+               nullptr, 1,
+               "@/s/stage2.qs:61: error: 게.왼쪽애니: animation 9 is not in \"CrabAni.Tdp\", "
+               "which has 5 (0 to 4)"},
+        BROKEN{"an enemy animation on the next line", "stage2.qs", "박쥐.피격애니 = 박쥐피격;",
+               "박쥐.피격애니 =\n        3;", nullptr, 1,
+               "@/s/stage2.qs:13: error: 박쥐.피격애니: animation 3 is not in \"BatAni.Tdp\", "
+               "which has 3 (0 to 2)"},
         BROKEN{"a placed sprite", "stage1.qs", "무대.장식(땅, 오른쪽밖, 12, 바위, 25);",
                "무대.장식(땅, 오른쪽밖, 12, 10, 25);", nullptr, 1,
                "@/s/stage1.qs:135: error: 무대.장식: picture 10 is not in \"ForestObj.Tdp\", "
@@ -192,6 +205,15 @@ INSTANTIATE_TEST_SUITE_P(
         BROKEN{"a layer", "stage1.qs", "무대.레이어그림(하늘, 0, 0, 0, 1);",
                "word(3, 무대, 0, 3) char 12, short 0, short 0, short 0, char 1;", nullptr, 1,
                "@/s/stage1.qs:82: error: 무대.레이어그림: there is no layer 12 (0 to 9)"},
+        BROKEN{"a negative layer", "stage1.qs", "무대.레이어움직임(하늘, 1, 0, 6);",
+               "word(3, 무대, 0, 4) char 255, char 1, char 0, char 6;", nullptr, 1,
+               "@/s/stage1.qs:89: error: 무대.레이어움직임: there is no layer -1 (0 to 9)"},
+        BROKEN{"a negative stage list entry", "zanbel.qs", "무대.스테이지(3, \"달빛봉우리\");",
+               "word(3, 무대, 0, 1) char -1, string \"달빛봉우리\";", nullptr, 1,
+               "@/s/zanbel.qs:111: error: 무대.스테이지: the stage list has no entry -1 (0 to 19)"},
+        BROKEN{"a negative fade code", "stage2.qs", "무대.페이드(5);",
+               "word(3, 무대, 0, 12) char -2;", nullptr, 1,
+               "@/s/stage2.qs:131: error: 무대.페이드: there is no fade -2 (0 to 5)"},
         BROKEN{"a layer's scale", "stage1.qs", "무대.레이어움직임(하늘, 1, 0, 6);",
                "word(3, 무대, 0, 4) char 0, char 1, char 0, char 0;", nullptr, 1,
                "@/s/stage1.qs:89: error: 무대.레이어움직임: a layer's scale cannot be 0"},
