@@ -395,16 +395,17 @@ struct FILEMEMBER {
     int nMember;
     int nFiles;
     bool bDotStops;
+    bool bPacks = true; // the files are packs
 };
 const FILEMEMBER kaFileMembers[] = {
     {SCRIPT_CLASS_STAGE, STAGE_M_OPEN_LAYER_PACK, 1, false},
     {SCRIPT_CLASS_STAGE, STAGE_M_OPEN_SPRITE_PACK, 1, false},
-    {SCRIPT_CLASS_STAGE, STAGE_M_MUSIC, 1, true},
-    {SCRIPT_CLASS_STAGE, STAGE_M_COLOR_MAP, 1, false},
+    {SCRIPT_CLASS_STAGE, STAGE_M_MUSIC, 1, true, false},
+    {SCRIPT_CLASS_STAGE, STAGE_M_COLOR_MAP, 1, false, false},
     {SCRIPT_CLASS_STAGE, STAGE_M_SHOT_PICTURES, 2, false},
     {SCRIPT_CLASS_DIALOG, DIALOG_M_OPEN_FACE_PACK, 1, false},
     {SCRIPT_CLASS_DIALOG, DIALOG_M_OPEN_SCENE_PACK, 1, false},
-    {SCRIPT_CLASS_DIALOG, DIALOG_M_MUSIC, 1, true},
+    {SCRIPT_CLASS_DIALOG, DIALOG_M_MUSIC, 1, true, false},
     {SCRIPT_CLASS_ENEMY, ENEMY_M_LOAD_PACKS, 2, false},
     {SCRIPT_CLASS_CHARACTER, CHARACTER_M_LOAD_PACKS, 2, false},
 };
@@ -658,10 +659,16 @@ CHECKRESULT CheckDataFolder(const std::string& sDir, const std::vector<std::stri
                 continue;
             for (int i = 0; i < m.nFiles; ++i) {
                 const std::string& s = c.S(static_cast<size_t>(i));
-                if ((m.bDotStops && !s.empty() && s[0] == '.') || Present(s))
+                const WHERE& at = c.ArgAt(static_cast<size_t>(i));
+                if (m.bDotStops && !s.empty() && s[0] == '.')
                     continue;
-                check.Error(At(c.ArgAt(static_cast<size_t>(i))),
-                            Quote(s) + " is not in the data folder");
+                if (!Present(s)) {
+                    check.Error(At(at), Quote(s) + " is not in the data folder");
+                    continue;
+                }
+                CTDPL pack;
+                if (m.bPacks && !pack.Open(s.c_str()))
+                    check.Error(At(at), Quote(s) + " is not a pack the game can read");
             }
         }
 
