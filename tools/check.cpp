@@ -11,6 +11,7 @@
 #include "../sprite/aniframe.h"
 #include "../sprite/anipack.h"
 #include "../sprite/anipiece.h"
+#include "paths.h"
 #include "qs_compiler.h"
 
 #include <algorithm>
@@ -248,12 +249,11 @@ bool ReadScripts(const COMPILED& c, SCRIPTS& scripts) {
 }
 
 bool ReadFileBytes(const std::string& sPath, std::string& s) {
-    std::ifstream in(sPath, std::ios::binary);
-    if (!in)
+    std::vector<BYTE> data;
+    std::string sReason;
+    if (!ReadInputFile(sPath, data, size_t(1) << 30, sReason))
         return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    s = ss.str();
+    s.assign(data.begin(), data.end());
     return true;
 }
 
