@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                "animation 2, frame 0: piece 0 shows sprite 3, outside the hit table (boxes 0 to 2)",
                "BatAni.Tdp", 210, 4, 3},
         BROKEN{"a fade code the game refuses", "stage2.qs", "무대.페이드(5);",
-               "word(3, 무대, 0, 12) char 9;", nullptr, 1,
-               "@/s/stage2.qs:131: error: 무대.페이드: there is no fade 9 (0 to 5)"},
+               "word(3, 무대, 0, 12) char 6;", nullptr, 1,
+               "@/s/stage2.qs:131: error: 무대.페이드: there is no fade 6 (0 to 5)"},
         BROKEN{"a group into a programme never begun", "stage1.qs",
                "박쥐.출현(오른쪽, 60, 3, 20, 0);", "박쥐.출현(오른쪽, 60, 3, 20, 9);", nullptr, 1,
                "@/s/stage1.qs:139: error: 박쥐.출현: programme 9 is never begun; nothing spawns"},
@@ -197,17 +197,17 @@ INSTANTIATE_TEST_SUITE_P(
                "at once"},
         BROKEN{"a random layer past the last", "stage1.qs",
                "무대.장식(하늘, 오른쪽밖, 8, 큰구름, 10);",
-               "무대.장식(-12, 오른쪽밖, 8, 큰구름, 10);", nullptr, 0,
-               "@/s/stage1.qs:129: warning: 무대.장식: layer -12 draws layers 1 to 11; the draws "
+               "무대.장식(-11, 오른쪽밖, 8, 큰구름, 10);", nullptr, 0,
+               "@/s/stage1.qs:129: warning: 무대.장식: layer -11 draws layers 1 to 10; the draws "
                "past layer 9 place nothing"},
         // Values only a compiled file written by other means can carry, written here as raw
         // words: the compiler refuses them in the named forms.
         BROKEN{"a stage list entry", "zanbel.qs", "무대.스테이지(3, \"달빛봉우리\");",
-               "word(3, 무대, 0, 1) char 25, string \"달빛봉우리\";", nullptr, 1,
-               "@/s/zanbel.qs:111: error: 무대.스테이지: the stage list has no entry 25 (0 to 19)"},
+               "word(3, 무대, 0, 1) char 20, string \"달빛봉우리\";", nullptr, 1,
+               "@/s/zanbel.qs:111: error: 무대.스테이지: the stage list has no entry 20 (0 to 19)"},
         BROKEN{"a layer", "stage1.qs", "무대.레이어그림(하늘, 0, 0, 0, 1);",
-               "word(3, 무대, 0, 3) char 12, short 0, short 0, short 0, char 1;", nullptr, 1,
-               "@/s/stage1.qs:82: error: 무대.레이어그림: there is no layer 12 (0 to 9)"},
+               "word(3, 무대, 0, 3) char 10, short 0, short 0, short 0, char 1;", nullptr, 1,
+               "@/s/stage1.qs:82: error: 무대.레이어그림: there is no layer 10 (0 to 9)"},
         BROKEN{"a negative layer", "stage1.qs", "무대.레이어움직임(하늘, 1, 0, 6);",
                "word(3, 무대, 0, 4) char 255, char 1, char 0, char 6;", nullptr, 1,
                "@/s/stage1.qs:89: error: 무대.레이어움직임: there is no layer -1 (0 to 9)"},
@@ -225,29 +225,29 @@ INSTANTIATE_TEST_SUITE_P(
                "@/s/stage1.qs:96: error: 무대.인물위치: there is no active character slot 2 (0 "
                "and 1)"},
         BROKEN{"a colour map slot", "stage1.qs", "무대.색상표(\"Stage1.RGB\", 1);",
-               "word(3, 무대, 0, 11) string \"Stage1.RGB\", char 7;", nullptr, 1,
-               "@/s/stage1.qs:80: error: 무대.색상표: there is no colour map slot 7 (0 to 4)"},
+               "word(3, 무대, 0, 11) string \"Stage1.RGB\", char 5;", nullptr, 1,
+               "@/s/stage1.qs:80: error: 무대.색상표: there is no colour map slot 5 (0 to 4)"},
         BROKEN{"a decoration's layer", "stage1.qs", "무대.장식(땅, 오른쪽밖, 12, 바위, 25);",
-               "word(3, 무대, 0, 8) char 12, short 330, short 12, short 4, char 25;", nullptr, 1,
-               "@/s/stage1.qs:135: error: 무대.장식: there is no layer 12 (0 to 9); nothing is "
+               "word(3, 무대, 0, 8) char 10, short 330, short 12, short 4, char 25;", nullptr, 1,
+               "@/s/stage1.qs:135: error: 무대.장식: there is no layer 10 (0 to 9); nothing is "
                "placed"},
         BROKEN{"an enemy definition", "stage1.qs", "박쥐.이동목록(0);",
-               "박쥐.이동목록(0); word(3, 적, 25, 4);", nullptr, 1,
-               "@/s/stage1.qs:14: error: 적[25].빈명령: there is no enemy definition 25 (0 to 19); "
+               "박쥐.이동목록(0); word(3, 적, 20, 4);", nullptr, 1,
+               "@/s/stage1.qs:14: error: 적[20].빈명령: there is no enemy definition 20 (0 to 19); "
                "the game ignores the command"},
         BROKEN{"a programme number", "stage1.qs", "박쥐.이동목록(0);",
-               "박쥐.이동목록(0); word(3, 적, 0, 3) char 12;", nullptr, 1,
-               "@/s/stage1.qs:14: error: 박쥐.이동목록: there is no programme 12 (0 to 9); the "
+               "박쥐.이동목록(0); word(3, 적, 0, 3) char 10;", nullptr, 1,
+               "@/s/stage1.qs:14: error: 박쥐.이동목록: there is no programme 10 (0 to 9); the "
                "entries after it are dropped"},
         BROKEN{
             "a shot type number", "stage1.qs", "슬라임.탄종류(0, 작은탄, 1, 30);",
-            "word(3, 적, 1, 15) char 12, char 3, char 1, short 30;", nullptr, 1,
-            "@/s/stage1.qs:40: error: 슬라임.탄종류: there is no shot type 12 (0 to 9); the game "
+            "word(3, 적, 1, 15) char 10, char 3, char 1, short 30;", nullptr, 1,
+            "@/s/stage1.qs:40: error: 슬라임.탄종류: there is no shot type 10 (0 to 9); the game "
             "ignores it\n@/s/stage1.qs:44: error: 슬라임.발사: shot type 0 is never set; "
             "nothing is fired"},
         BROKEN{"a character", "zanbel.qs", "잔벨.조준점(16, 16);",
-               "word(3, 인물, 7, 2) short 16, short 16;", nullptr, 1,
-               "@/s/zanbel.qs:105: error: 인물[7].조준점: there is no character 7 (0 to 4); the "
+               "word(3, 인물, 5, 2) short 16, short 16;", nullptr, 1,
+               "@/s/zanbel.qs:105: error: 인물[5].조준점: there is no character 5 (0 to 4); the "
                "game ignores the command"},
         BROKEN{"a character's long name", "zanbel.qs", "잔벨.이름 = \"잔벨\";",
                "word(2, 인물, 0, 0) string \"Zanbel the quill swordsman of the coast\";", nullptr,

@@ -572,6 +572,15 @@ TEST(ScriptToolTest, AnOutputFolderThatCannotBeMadeIsNamed) {
     EXPECT_EQ(r.sErr, dir / "main.qs/data: error: cannot make the folder\n");
 }
 
+TEST(ScriptToolTest, DisasmIntoAMissingFolderFailsNamingTheFile) {
+    TempDir dir;
+    MakeScripts(dir, "entry E { }\n");
+    RUNRESULT r = RunQuill({"script", "disasm", dir.Path(), "-o", dir / "missing/out.qs"});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.sErr.rfind(dir / "missing/out.qs: error: cannot write: ", 0), 0u) << r.sErr;
+    EXPECT_FALSE(Exists(dir / "missing"));
+}
+
 TEST(ScriptToolTest, CommandLineMistakesExitWithTwo) {
     TempDir dir;
     dir.Write("main.qs", "entry E { }\n");
