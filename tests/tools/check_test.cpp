@@ -339,7 +339,8 @@ TEST(Check, WithoutTheLineTableTheCompiledScriptIsNamed) {
 
     // A line table that does not read is no line table.
     for (const char* pszTable :
-         std::initializer_list<const char*>{"", "quill line table 1\n12 3 4\n", nullptr}) {
+         std::initializer_list<const char*>{"", "quill line table 1\n12 3 4\n",
+                                            "quill line table 1\nfile a.qs\n12 1 4\n", nullptr}) {
         SCOPED_TRACE(pszTable ? pszTable : "none");
         if (pszTable)
             dir.Write("d/Kipo.LIN", pszTable);
