@@ -161,6 +161,22 @@ INSTANTIATE_TEST_SUITE_P(
                "박쥐.피격애니 =\n        3;", nullptr, 1,
                "@/s/stage2.qs:13: error: 박쥐.피격애니: animation 3 is not in \"BatAni.Tdp\", "
                "which has 3 (0 to 2)"},
+        BROKEN{"a placed sprite its own stage's pack lacks", nullptr, nullptr, nullptr, nullptr, 1,
+               "@/s/stage2.qs:159: error: 무대.장식: picture 5 is not in \"CoastObj.Tdp\", which "
+               "has 5 (0 to 4)",
+               // the pack's directory cut to its first five pictures
+               "CoastObj.Tdp", 8, 10, 5},
+        BROKEN{"a second animation pack on one sprite pack", nullptr, nullptr, nullptr, nullptr, 1,
+               "@/s/stage3.qs:140: error: \"SlabAni.Tdp\" animation 1, frame 0: piece 0 shows "
+               "sprite 4, outside the hit table (boxes 0 to 3)\n@/s/stage3.qs:140: error: "
+               "\"SlabAni.Tdp\" animation 2, frame 0: piece 0 shows sprite 4, outside the hit "
+               "table (boxes 0 to 3)",
+               "SlabAni.Tdp", 176, 5, 4},
+        BROKEN{"music stopped by a name with a full stop", "stage1.qs",
+               "무대.음악(\"Stage1.Mid\");", "무대.음악(\".Stop\");", nullptr, 0, ""},
+        BROKEN{"a group of one with a negative spacing", "stage1.qs",
+               "박쥐.출현(오른쪽, 60, 3, 20, 0);", "박쥐.출현(오른쪽, 60, 1, -20, 0);", nullptr, 0,
+               ""},
         BROKEN{"a placed sprite", "stage1.qs", "무대.장식(땅, 오른쪽밖, 12, 바위, 25);",
                "무대.장식(땅, 오른쪽밖, 12, 10, 25);", nullptr, 1,
                "@/s/stage1.qs:135: error: 무대.장식: picture 10 is not in \"ForestObj.Tdp\", "
@@ -307,6 +323,14 @@ TEST(Check, DataBuildFailsOnAnErrorNamingTheAuthorsFileAndKeepsThePreviousFolder
     EXPECT_EQ(r.sErr, "");
     EXPECT_EQ(r.nExit, 0);
     EXPECT_TRUE(fs::exists(dir / "data/Kipo.O"));
+}
+
+TEST(Check, SourcesThatDoNotCompileAreErrors) {
+    TempDir dir;
+    dir.Write("main.qs", "entry E { 무대.없음(); }\n");
+    RUNRESULT r = RunQuill({"check", kData, "--src", dir / "main.qs"});
+    EXPECT_EQ(r.sErr, dir / "main.qs:1:14: error: unknown member '없음' of class '무대'\n");
+    EXPECT_EQ(r.nExit, 1);
 }
 
 TEST(Check, TheLineTableGivesTheLineOfEachEntryWordAndArgument) {
