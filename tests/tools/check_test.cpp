@@ -325,6 +325,17 @@ TEST(Check, DataBuildFailsOnAnErrorNamingTheAuthorsFileAndKeepsThePreviousFolder
     EXPECT_TRUE(fs::exists(dir / "data/Kipo.O"));
 }
 
+TEST(Check, AWordThatEndsTheFileIsRead) {
+    // An entry without an end word runs to the end of the file; its last word has no arguments.
+    TempDir dir;
+    dir.Write("main.qs", "entry Zanbel.주인공설정 { }\nentry Zanbel.시작 { }\n"
+                         "entry Z noend { word(3, 적, 20, 0); }\n");
+    RUNRESULT r = RunQuill({"check", kData, "--src", dir / "main.qs"});
+    EXPECT_EQ(r.sErr, dir / "main.qs:3: error: 적[20].생성: there is no enemy definition 20 (0 to "
+                            "19); the game ignores the command\n");
+    EXPECT_EQ(r.nExit, 1);
+}
+
 TEST(Check, SourcesThatDoNotCompileAreErrors) {
     TempDir dir;
     dir.Write("main.qs", "entry E { 무대.없음(); }\n");
