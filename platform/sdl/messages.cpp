@@ -4,6 +4,7 @@
 #include "../messages.h"
 #include "state.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,14 @@ bool gbFrameCalled = false;
 // The clock reading that let the last worked frame pass its pacing.
 DWORD gnFrameClock = 0;
 bool gbFrameClock = false;
+// When the last worked frame began, by the machine's clock.
+std::chrono::steady_clock::time_point gFrameBegan;
+// The worked frames counted when SDL's events were last looked at.
+int gnPolledFrame = -1;
 
 // A frame passes its pacing once the clock reads 17 ticks past the previous one.
 constexpr DWORD kFrameTicks = 17;
+constexpr std::chrono::milliseconds kFrameTime(16);
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {
     HWND hWnd = MainWindow();
@@ -103,9 +109,21 @@ DWORD WakeTick() {
 }
 
 void PumpEvents() {
+    gnPolledFrame = gnFrame;
     SDL_Event e;
     while (SDL_PollEvent(&e))
         HandleEvent(e);
+}
+
+// Frames run while the last worked frame began at most two frames ago; a loop that has stopped
+// working frames (or a clock not yet started) looks at the events at every call.
+bool FramesRun() {
+    return gbFrameClock && std::chrono::steady_clock::now() - gFrameBegan <= 2 * kFrameTime;
+}
+
+// Whether the next worked frame may begin: the clock has passed the last one's pacing.
+bool FrameDue() {
+    return static_cast<LONG>(gnFrameClock + kFrameTicks - sdlbackend::ClockTicks()) <= 0;
 }
 
 } // namespace
@@ -132,6 +150,7 @@ void Reset() {
     gbInFrame = false;
     gbFrameCalled = false;
     gbFrameClock = false;
+    gnPolledFrame = -1;
     ResetClock();
     ResetKeyboard();
 }
@@ -143,30 +162,27 @@ void BackendPump(int bMayWait) {
         PostMessage(MainWindow(), WM_CLOSE, 0, 0);
     sdlbackend::PumpSound();
     bool bVideo = sdlbackend::VideoReady();
-    if (bVideo)
+    // SDL's events are looked at once for each worked frame, just before it, while frames run:
+    // the frame's keys are latched from everything that came before it, and the loop, which comes
+    // here many times a frame, makes no system call for them the other times. A caller that will
+    // not wait, and any call while no frames run, looks now.
+    if (bVideo && (!bMayWait || !FramesRun() || (FrameDue() && gnPolledFrame != gnFrame)))
         PumpEvents();
     sdlbackend::PresentIfDirty();
     if (!bMayWait || !QueueEmpty())
         return;
     // Give the processor back until the clock reaches the next frame (or the next tick, when no
-    // frame is on its way), handling the events that come in meanwhile.
-    DWORD nWake = WakeTick();
-    while (bVideo) {
-        int nMillis = sdlbackend::WholeMillisecondsBeforeTick(nWake);
-        if (nMillis < 2)
-            break;
-        SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, nMillis - 1))
-            continue;
-        HandleEvent(e);
+    // frame is on its way); what came in meanwhile is looked at once the frame is due.
+    sdlbackend::WaitUntilTick(WakeTick());
+    sdlbackend::PumpSound();
+    if (MainWindow() && sdlbackend::TakeQuitRequest())
+        PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+    // The frame that was waited for is due: what came in meanwhile counts for it. (While no frames
+    // run the next call looks.)
+    if (bVideo && FramesRun() && gnPolledFrame != gnFrame) {
         PumpEvents();
-        sdlbackend::PumpSound();
-        if (MainWindow() && sdlbackend::TakeQuitRequest())
-            PostMessage(MainWindow(), WM_CLOSE, 0, 0);
-        if (!QueueEmpty())
-            return;
+        sdlbackend::PresentIfDirty();
     }
-    sdlbackend::WaitUntilTick(nWake);
 }
 
 int MessageBoxA(HWND, const char* pszText, const char* pszCaption, UINT) {
@@ -192,6 +208,7 @@ void TavuFrameStart() {
     gbInFrame = true;
     gnFrameClock = sdlbackend::LastReading();
     gbFrameClock = true;
+    gFrameBegan = std::chrono::steady_clock::now();
     sdlbackend::FrameBegins();
     sdlbackend::LatchKeys(gnFrame);
 }

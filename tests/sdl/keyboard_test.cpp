@@ -1,5 +1,7 @@
 #include "sdl_fixture.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,6 +27,31 @@ class KeyboardTest : public SdlTest {
         e.key.keysym.scancode = nScan;
         ASSERT_EQ(SDL_PushEvent(&e), 1);
         BackendPump(0);
+    }
+    // As the desktop delivers a key: into SDL's queue, for the loop to find.
+    static void Deliver(SDL_Scancode nScan, bool bDown) {
+        SDL_Event e{};
+        e.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(sdlbackend::Window());
+        e.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = nScan;
+        SDL_PushEvent(&e);
+    }
+    // The game's loop up to its next worked frame: peek (taking and dispatching what comes) until
+    // the clock passes the last frame's reading plus 16, then a frame that reads the keys.
+    std::vector<int> NextFrame(DWORD& nLast) {
+        MSG msg{};
+        for (;;) {
+            if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+                GetMessage(&msg, nullptr, 0, 0);
+                DispatchMessage(&msg);
+            }
+            DWORD nNow = timeGetTime();
+            if (static_cast<LONG>(nNow - nLast) > 16) {
+                nLast = nNow;
+                return Frame();
+            }
+        }
     }
 };
 
@@ -114,6 +141,25 @@ TEST_F(KeyboardTest, KeysAreTakenAtTheStartOfEachWorkedFrame) {
     EXPECT_EQ(gabKey[DIK_RETURN], 0) << "a key read later in the same frame sees the same state";
     TavuFrameEnd(1);
     EXPECT_EQ(Frame(), std::vector<int>{DIK_RETURN});
+}
+
+TEST_F(KeyboardTest, KeysThatComeWhileTheLoopWaitsCountForTheNextFrame) {
+    DWORD nLast = timeGetTime();
+    NextFrame(nLast);
+    NextFrame(nLast);
+    // One key pressed as the frame ends, one tapped while the loop waits for the next frame.
+    Deliver(SDL_SCANCODE_RIGHT, true);
+    std::thread tap([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(6));
+        Deliver(SDL_SCANCODE_SPACE, true);
+        Deliver(SDL_SCANCODE_SPACE, false);
+    });
+    std::vector<int> held = NextFrame(nLast);
+    tap.join();
+    EXPECT_EQ(held, (std::vector<int>{DIK_SPACE, DIK_RIGHT}));
+    EXPECT_EQ(NextFrame(nLast), std::vector<int>{DIK_RIGHT});
+    Deliver(SDL_SCANCODE_RIGHT, false);
+    EXPECT_TRUE(NextFrame(nLast).empty());
 }
 
 TEST_F(KeyboardTest, LosingFocusLetsGoOfEveryKey) {
