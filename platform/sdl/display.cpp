@@ -9,11 +9,15 @@
 #include "state.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <emmintrin.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,13 +78,54 @@ void QuitSdl() {
         SDL_Quit();
 }
 
+// SDL connects to the desktop's session bus when its first subsystem starts. Where none runs (no
+// address in the environment, no socket at the usual place), the bus library would have
+// dbus-launch start one for the X display, a daemon that outlives the game, at tens of
+// milliseconds of the start; SDL 2.26 has no hint that skips the connection. While this lives,
+// such a process sees an address of no known kind, which the library refuses at once; the
+// environment is as it was afterwards.
+class NOBUSLAUNCH {
+  public:
+    NOBUSLAUNCH() {
+        const char* pszAddress = getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (pszAddress && *pszAddress)
+            return;
+        const char* pszRuntime = getenv("XDG_RUNTIME_DIR");
+        struct stat st;
+        if (pszRuntime && *pszRuntime &&
+            stat((std::string(pszRuntime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+            return;
+        bWasEmpty = pszAddress != nullptr;
+        bSet = setenv("DBUS_SESSION_BUS_ADDRESS", "none:", 1) == 0;
+    }
+    ~NOBUSLAUNCH() {
+        if (!bSet)
+            return;
+        if (bWasEmpty)
+            setenv("DBUS_SESSION_BUS_ADDRESS", "", 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    NOBUSLAUNCH(const NOBUSLAUNCH&) = delete;
+    NOBUSLAUNCH& operator=(const NOBUSLAUNCH&) = delete;
+
+  private:
+    bool bSet = false;
+    bool bWasEmpty = false;
+};
+
+bool StartVideo() {
+    NOBUSLAUNCH noLaunch;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 bool EnsureWindow() {
     if (g.pWin)
         return true;
     if (!g.bVideoTried) {
         g.bVideoTried = true;
         sdlbackend::WatchQuitSignals();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!StartVideo()) {
             fprintf(stderr, "quillobar: no display: %s\n", SDL_GetError());
             return false;
         }
@@ -221,22 +266,60 @@ void ScaleRow(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal, int nFrom, int n
         p[x] = static_cast<PIXEL>(pPal[pSrc[pMap[x]]]);
 }
 
+// Window columns [nFrom, nTo) of several window rows, two window pixels a picture pixel, with
+// stores that bypass the cache: the 16-byte aligned middle of each row in streaming stores of two
+// picture pixels, the ends in plain 8-byte stores.
+// Window columns [nFrom, nTo) of several window rows, K (2 or 4) window pixels a picture pixel,
+// 32-bit pixels. Each row is written in 16-byte streaming stores, which bypass the cache: the
+// window surface is written far more than the cache holds and only the display reads it. Where
+// a row's columns are not yet 16-byte aligned (or never are), plain stores.
+template <int K>
+void ScaleRows32Streaming(BYTE* const* apRows, int nRows, const BYTE* pSrc, const Uint32* pPal,
+                          int nFrom, int nTo) {
+    static_assert(K == 2 || K == 4, "two or four window pixels a picture pixel");
+    constexpr int kPerStore = 4 / K; // picture pixels a 16-byte store shows
+    const int x0 = nFrom / K;
+    const int x1 = nTo / K;
+    auto Plain = [pPal, pSrc](BYTE* p, int x) {
+        Uint64 v = pPal[pSrc[x]] * 0x100000001ull;
+        memcpy(p, &v, 8);
+        if constexpr (K == 4)
+            memcpy(p + 8, &v, 8);
+    };
+    for (int i = 0; i < nRows; ++i) {
+        BYTE* pRow = apRows[i];
+        int x = x0;
+        for (; x < x1 && (reinterpret_cast<uintptr_t>(pRow + static_cast<size_t>(x) * K * 4) & 15);
+             ++x)
+            Plain(pRow + static_cast<size_t>(x) * K * 4, x);
+        for (; x + kPerStore <= x1; x += kPerStore) {
+            __m128i v;
+            if constexpr (K == 2)
+                v = _mm_shuffle_epi32(
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(pPal[pSrc[x]])),
+                                       _mm_cvtsi32_si128(static_cast<int>(pPal[pSrc[x + 1]]))),
+                    _MM_SHUFFLE(1, 1, 0, 0));
+            else
+                v = _mm_set1_epi32(static_cast<int>(pPal[pSrc[x]]));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(pRow + static_cast<size_t>(x) * K * 4), v);
+        }
+        for (; x < x1; ++x)
+            Plain(pRow + static_cast<size_t>(x) * K * 4, x);
+    }
+}
+
 // The same for several window rows at once, 32-bit pixels and a whole number of window columns
 // a picture column: every pixel is looked up once and written straight to each row.
 void ScaleRows32(BYTE* const* apRows, int nRows, const BYTE* pSrc, const Uint32* pPal, int nFrom,
                  int nTo) {
     int k = g.dst.w / gScreens.nW;
-    if (k == 2 || k == 4) {
-        // Two window pixels at a time, the sizes a 640 or 320 picture takes on common screens.
-        for (int x = nFrom / k; x < nTo / k; ++x) {
-            Uint64 v = pPal[pSrc[x]] * 0x100000001ull;
-            for (int i = 0; i < nRows; ++i) {
-                BYTE* p = apRows[i] + static_cast<size_t>(x) * k * 4;
-                memcpy(p, &v, 8);
-                if (k == 4)
-                    memcpy(p + 8, &v, 8);
-            }
-        }
+    // The sizes a 640 or 320 picture takes on common screens.
+    if (k == 2) {
+        ScaleRows32Streaming<2>(apRows, nRows, pSrc, pPal, nFrom, nTo);
+        return;
+    }
+    if (k == 4) {
+        ScaleRows32Streaming<4>(apRows, nRows, pSrc, pPal, nFrom, nTo);
         return;
     }
     for (int x = nFrom / k; x < nTo / k; ++x) {
@@ -362,6 +445,8 @@ void Present() {
         }
         y += nRows;
     }
+    // The streaming stores are seen by the display before anything that follows.
+    _mm_sfence();
     if (SDL_MUSTLOCK(s))
         SDL_UnlockSurface(s);
     if (bLayout)

@@ -3,6 +3,7 @@
 
 #include <SDL_syswm.h>
 
+#include <csignal>
 #include <cstring>
 #include <set>
 
@@ -295,6 +296,37 @@ TEST_F(DisplayTest, F11TogglesBetweenFullScreenAndAWindowAndIsNeverAGameKey) {
     SDL_PushEvent(&e);
     PumpFor(50);
     EXPECT_TRUE(SDL_GetWindowFlags(pWin) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Children of the process that have ended.
+volatile sig_atomic_t gnChildrenEnded = 0;
+void CountChild(int) {
+    gnChildrenEnded = gnChildrenEnded + 1;
+}
+
+TEST_F(DisplayTest, WithoutASessionBusTheVideoStartLaunchesNoneAndLeavesTheEnvironmentAsItWas) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The bus address unset or empty, and no socket in the runtime folder: a video start that let
+    // the bus library launch a bus would fork (dbus-launch) and its child would end.
+    for (const char* pszAddress : {static_cast<const char*>(nullptr), ""}) {
+        EXPECT_EXIT(
+            {
+                if (pszAddress)
+                    setenv("DBUS_SESSION_BUS_ADDRESS", pszAddress, 1);
+                else
+                    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+                setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+                signal(SIGCHLD, CountChild);
+                MakeWindow();
+                if (!InitDDraw(hWnd, 64, 48, 8, 3))
+                    exit(3);
+                const char* p = getenv("DBUS_SESSION_BUS_ADDRESS");
+                bool bAsItWas = pszAddress ? p && strcmp(p, pszAddress) == 0 : p == nullptr;
+                exit(gnChildrenEnded != 0 ? 4 : bAsItWas ? 0 : 5);
+            },
+            testing::ExitedWithCode(0), "")
+            << (pszAddress ? "empty" : "unset");
+    }
 }
 
 TEST_F(DisplayTest, NoMousePointerShowsOverTheWindow) {
