@@ -61,15 +61,6 @@ DWORD ClockTicks() {
     return gnBase + static_cast<DWORD>(nMicros * kTicksPerStep / kMicrosPerStep);
 }
 
-int WholeMillisecondsBeforeTick(DWORD nTick) {
-    if (!gbStarted)
-        return 0;
-    auto nMicros =
-        std::chrono::duration_cast<std::chrono::microseconds>(TimeOfTick(nTick) - Steady::now())
-            .count();
-    return nMicros <= 0 ? 0 : static_cast<int>(nMicros / 1000);
-}
-
 DWORD LastReading() {
     return gnLast;
 }
