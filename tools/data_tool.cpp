@@ -1,14 +1,21 @@
 // quill data build: a folder of sources turned into a data folder the game runs in.
 #include "check.h"
+#include "platform/core/paths.h"
+#include "platform/core/songcache.h"
 #include "quill.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -16,21 +23,25 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kUsage[] = "usage: quill data build SRC DIR\n"
-                      "       quill data build SRC DIR [--no-check] [--scripts-from ORIG]\n"
+                      "       quill data build SRC DIR [--no-check] [--no-render] [--scripts-from ORIG]\n"
                       "  Builds the data folder DIR from the sources in SRC (docs/data.md):\n"
                       "  *.qs          compiled together into Kipo.O and Kipo.KWI\n"
                       "  NAME.manifest a pack NAME (quill pack build)\n"
                       "  NAME.RGB.EXT  a colour map NAME.RGB from a colour list, PNG or PCX\n"
                       "  NAME.Plt.png  a PCX picture NAME.Plt (also NAME.Pcx.png)\n"
                       "  other *.png   pictures for the manifests, not copied\n"
-                      "  anything else copied as it is\n"
+                      "  anything else copied as it is; each MIDI song (*.mid) is also\n"
+                      "                rendered to PCM for the game (docs/platform.md, Sound)\n"
+                      "                with the soundfont the game would use\n"
                       "  DIR is replaced only when everything was built and quill check found\n"
-                      "  no error in it (--no-check: not checked). --scripts-from ORIG: a .qs\n"
+                      "  no error in it (--no-check: not checked; --no-render: no song\n"
+                      "  rendered). --scripts-from ORIG: a .qs\n"
                       "  source of SRC that ORIG holds at the same place is read from ORIG, so\n"
                       "  messages name the author's file rather than a copy.\n";
 
 struct OPTIONS {
     bool bCheck = true;
+    bool bRender = true;
     std::string sScriptsFrom;
 };
 
@@ -179,6 +190,53 @@ bool BuildOne(const SOURCE& s, const fs::path& stage) {
     return true;
 }
 
+// Each song of the data rendered to PCM beside it, as the game finds it, several at a time. No
+// soundfont: no rendering, and the game synthesises the songs as it plays them.
+bool RenderSongs(const std::vector<SOURCE>& sources, const fs::path& stage) {
+    std::vector<fs::path> songs;
+    for (const auto& s : sources)
+        if (s.nKind == SRC_COPY && EndsWith(Lower(s.out.string()), ".mid"))
+            if (songcache::Worth((stage / s.out).string()))
+                songs.push_back(stage / s.out);
+    if (songs.empty())
+        return true;
+    std::string sFont = FindSoundFont();
+    uint64_t nFont = 0;
+    std::string sError;
+    if (access(sFont.c_str(), R_OK) != 0 || !songcache::FileChecksum(sFont, nFont, sError)) {
+        fprintf(stderr,
+                "quill data: %s: no soundfont there (install timgm6mb-soundfont or set "
+                "QUILLOBAR_SOUNDFONT): the songs are not rendered\n",
+                sFont.c_str());
+        return true;
+    }
+    std::vector<std::string> errors(songs.size());
+    std::atomic<size_t> nNext{0};
+    auto work = [&] {
+        for (size_t i; (i = nNext.fetch_add(1)) < songs.size();) {
+            std::string sSong = songs[i].string(), sBytes, sKey;
+            std::ifstream in(sSong, std::ios::binary);
+            sBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            sKey = songcache::Key(sBytes, nFont);
+            fs::path out = songs[i].parent_path() /
+                           songcache::FileName(songs[i].filename().string(), sKey);
+            songcache::Render(sSong, sFont, sKey, out.string(), nullptr, errors[i]);
+        }
+    };
+    size_t nThreads = std::min<size_t>({songs.size(), 8, std::thread::hardware_concurrency()});
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::max<size_t>(nThreads, 1); ++i)
+        threads.emplace_back(work);
+    for (auto& t : threads)
+        t.join();
+    // A song that cannot be rendered is still played: the game synthesises it.
+    for (size_t i = 0; i < songs.size(); ++i)
+        if (!errors[i].empty())
+            fprintf(stderr, "%s: warning: not rendered (the game synthesises it): %s\n",
+                    songs[i].string().c_str(), errors[i].c_str());
+    return true;
+}
+
 // The path a script source is read from: its twin under --scripts-from when there is one.
 std::string ScriptPath(const SOURCE& s, const OPTIONS& o) {
     if (!o.sScriptsFrom.empty()) {
@@ -215,7 +273,7 @@ bool BuildAll(const std::vector<SOURCE>& sources, const std::string& sSrc, const
         if (r.nErrors)
             return Error(sSrc, "the built data has errors (quill check)");
     }
-    return true;
+    return !o.bRender || RenderSongs(sources, stage);
 }
 
 void RemoveTree(const fs::path& p) {
@@ -307,6 +365,8 @@ int QuillData(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--no-check")) {
             o.bCheck = false;
+        } else if (!strcmp(argv[i], "--no-render")) {
+            o.bRender = false;
         } else if (!strcmp(argv[i], "--scripts-from") && i + 1 < argc) {
             o.sScriptsFrom = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1]) {

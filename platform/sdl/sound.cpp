@@ -1,8 +1,12 @@
 // Music and effects through SDL2_mixer: MIDI songs with FluidSynth and a General MIDI soundfont,
-// WAV effects on the mixer's channels. Without an audio device or a soundfont the game goes on
-// silently, and its music logic (notifications, replays) behaves as if the songs played on.
+// WAV effects on the mixer's channels. A song rendered to PCM beforehand (songcache.h) is played
+// from its cache file instead of being synthesised as it plays; a song without one is
+// synthesised, and rendered in the background into the user's cache folder for its next start.
+// Without an audio device or a soundfont the game goes on silently, and its music logic
+// (notifications, replays) behaves as if the songs played on.
 #include "../core/backend.h"
 #include "../core/midi.h"
+#include "../core/songcache.h"
 #include "../messages.h"
 #include "../sound.h"
 #include "state.h"
@@ -11,12 +15,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <set>
 #include <string>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -37,7 +48,91 @@ constexpr int kMostChannels = 256;
 
 struct MIDIIMPL {
     Mix_Music* pMusic = nullptr;
-    long nLength = -1; // milliseconds to the song's last event, -1 when unknown
+    long nLength = -1;      // milliseconds to the song's last event, -1 when unknown
+    bool bRendered = false; // pMusic plays the song's cache file
+    std::string sRendering; // the cache file being rendered for it in the background
+};
+
+// Songs rendered in the background into the user's cache folder, one at a time, on a thread of
+// the lowest priority. The thread is started with the device (so that the game's thread count
+// does not change while it plays) and ended with it; an unfinished rendering is cancelled and
+// leaves nothing behind.
+class RENDERER {
+  public:
+    ~RENDERER() { Stop(); }
+    void Start(const std::string& sFont) {
+        Stop();
+        m_sFont = sFont;
+        m_bStop.store(false);
+        m_thread = std::thread([this] { Run(); });
+    }
+    void Stop() {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop.store(true);
+            m_jobs.clear();
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_asked.clear();
+        m_done.clear();
+    }
+    bool Running() const { return m_thread.joinable(); }
+    // Renders the song into sOut, once for each cache file in the device's life.
+    void Ask(const std::string& sSong, const std::string& sKey, const std::string& sOut) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_thread.joinable() || !m_asked.insert(sOut).second)
+                return;
+            m_jobs.push_back({sSong, sKey, sOut});
+        }
+        m_wake.notify_all();
+    }
+    // The rendering of sOut has been written.
+    bool Done(const std::string& sOut) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_done.count(sOut) > 0;
+    }
+
+  private:
+    struct JOB {
+        std::string sSong, sKey, sOut;
+    };
+    void Run() {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+        for (;;) {
+            JOB job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_bStop.load() || !m_jobs.empty(); });
+                if (m_bStop.load())
+                    return;
+                job = m_jobs.front();
+                m_jobs.pop_front();
+            }
+            std::string sError;
+            bool bDone = songcache::Render(job.sSong, m_sFont, job.sKey, job.sOut, &m_bStop, sError);
+            if (m_bStop.load())
+                return;
+            if (bDone) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_done.insert(job.sOut);
+            } else {
+                fprintf(stderr, "quillobar: %s: cannot render the song (%s): it is synthesised\n",
+                        Cp949ToUtf8(job.sSong).c_str(), sError.c_str());
+            }
+        }
+    }
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<JOB> m_jobs;
+    std::set<std::string> m_asked, m_done;
+    std::atomic<bool> m_bStop{false};
+    std::string m_sFont;
 };
 
 struct WAVEIMPL {
@@ -61,9 +156,13 @@ struct SOUND {
     int nFrameBytes = 4;
     std::set<std::string> reported; // files whose failure was already written
     std::set<std::string> broken;   // songs that ended as soon as they began: kept silent
+    std::string sFont;              // the soundfont
+    int nFontSum = 0;               // 1 when nFont is its checksum, -1 when it cannot be read
+    uint64_t nFont = 0;
 };
 
 SOUND gSound;
+RENDERER gRenderer;
 // Set by SDL2_mixer on the audio thread when a song has played to its end.
 std::atomic<bool> gbSongEnded{false};
 // The sample frames mixed when it ended.
@@ -99,7 +198,55 @@ void FreeMusic(CMIDI* p) {
         if (m->pMusic && gSound.bOpen)
             Mix_FreeMusic(m->pMusic);
         m->pMusic = nullptr;
+        m->bRendered = false;
+        m->sRendering.clear();
     }
+}
+
+// The cache file to play for the song file at sPath: the data folder's rendering beside it, else
+// the user's cache folder's; empty when neither is whole and of this song and soundfont, and
+// then the song is rendered in the background into the cache folder (sRendering) if it is worth
+// it. Never a cache file without the soundfont.
+std::string RenderedSong(const std::string& sPath, std::string& sRendering) {
+    sRendering.clear();
+    if (gSound.nFontSum == 0) {
+        std::string sError;
+        gSound.nFontSum = songcache::FileChecksum(gSound.sFont, gSound.nFont, sError) ? 1 : -1;
+    }
+    if (gSound.nFontSum < 0)
+        return "";
+    std::ifstream in(sPath, std::ios::binary);
+    std::string sSong((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        return "";
+    std::string sKey = songcache::Key(sSong, gSound.nFont);
+    std::filesystem::path song(sPath);
+    std::string sName = songcache::FileName(song.filename().string(), sKey);
+    std::string sCache = songcache::UserCacheDir();
+    std::vector<std::string> places = {(song.parent_path() / sName).string()};
+    if (!sCache.empty())
+        places.push_back(sCache + "/" + sName);
+    for (const std::string& s : places) {
+        std::string sWhy;
+        if (songcache::IsValid(s, sKey, sWhy))
+            return s;
+        if (sWhy != "no such file" && gSound.reported.insert(s).second)
+            fprintf(stderr, "quillobar: %s: %s: not played, the song is synthesised\n",
+                    Cp949ToUtf8(s).c_str(), sWhy.c_str());
+    }
+    if (sCache.empty() || !gRenderer.Running() || !songcache::Worth(sPath))
+        return "";
+    std::error_code ec;
+    std::filesystem::create_directories(sCache, ec);
+    if (ec) {
+        if (gSound.reported.insert(sCache).second)
+            fprintf(stderr, "quillobar: %s: cannot make the cache folder (%s): songs are synthesised\n",
+                    sCache.c_str(), ec.message().c_str());
+        return "";
+    }
+    sRendering = places.back();
+    gRenderer.Ask(sPath, sKey, sRendering);
+    return "";
 }
 
 void FreeChunk(CWAVE* p) {
@@ -138,8 +285,18 @@ int StartSong(CMIDI* p, HWND hWnd) {
         HaltQuietly();
     } else {
         MIDIIMPL* m = Impl(p);
+        // A song synthesised while its rendering was made: its cache file from now on.
+        if (m->pMusic && !m->sRendering.empty() && gRenderer.Done(m->sRendering)) {
+            HaltQuietly();
+            FreeMusic(p);
+        }
         if (!m->pMusic) {
-            m->pMusic = Mix_LoadMUS(sPath.c_str());
+            std::string sRendered = RenderedSong(sPath, m->sRendering);
+            if (!sRendered.empty())
+                m->pMusic = Mix_LoadMUS(sRendered.c_str());
+            m->bRendered = m->pMusic != nullptr;
+            if (!m->pMusic)
+                m->pMusic = Mix_LoadMUS(sPath.c_str());
             m->nLength = MidiFileLength(sPath);
         }
         if (!m->pMusic) {
@@ -160,20 +317,6 @@ int StartSong(CMIDI* p, HWND hWnd) {
     gSound.hSongWnd = hWnd;
     gSound.pSongOwner = p;
     return 1;
-}
-
-// Debian's FluidSynth loads a soundfont's samples with OpenMP tasks, and SDL2_mixer loads the
-// soundfont again for every song. On a busy machine a team of one thread a core made each load
-// take 85-140 ms and 220-290 ms of processor time (the idle workers spin after each section);
-// one thread loads the same in 20-35 ms. OpenMP reads OMP_NUM_THREADS when the program starts,
-// before main, so the calling thread's own setting is changed instead; a user's
-// OMP_NUM_THREADS is left as it is. Nothing else in the program uses OpenMP.
-void LoadSongsOnOneThread() {
-    if (getenv("OMP_NUM_THREADS"))
-        return;
-    using SETNUMTHREADS = void (*)(int);
-    if (auto pSet = reinterpret_cast<SETNUMTHREADS>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
-        pSet(1);
 }
 
 bool HasDecoder(const char* pszName) {
@@ -262,9 +405,14 @@ int InitDSound(HWND, int nRate, int nBits, int nChannels) {
         fprintf(stderr, "quillobar: SDL2_mixer cannot use FluidSynth here: the music is silent\n");
     } else {
         Mix_SetSoundFonts(sFont.c_str());
-        LoadSongsOnOneThread();
+        // SDL2_mixer loads the soundfont again for every song it synthesises.
+        songcache::LoadOnOneThread();
         Mix_HookMusicFinished(OnMusicFinished);
         gSound.bMusic = true;
+        if (gSound.sFont != sFont)
+            gSound.nFontSum = 0;
+        gSound.sFont = sFont;
+        gRenderer.Start(sFont);
     }
     return 1;
 }
@@ -272,6 +420,7 @@ int InitDSound(HWND, int nRate, int nBits, int nChannels) {
 void CloseDSound() {
     if (!gSound.bOpen)
         return;
+    gRenderer.Stop();
     if (gSound.bMusic) {
         Mix_HookMusicFinished(nullptr);
         Mix_HaltMusic();
