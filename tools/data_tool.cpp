@@ -22,22 +22,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kUsage[] = "usage: quill data build SRC DIR\n"
-                      "       quill data build SRC DIR [--no-check] [--no-render] [--scripts-from ORIG]\n"
-                      "  Builds the data folder DIR from the sources in SRC (docs/data.md):\n"
-                      "  *.qs          compiled together into Kipo.O and Kipo.KWI\n"
-                      "  NAME.manifest a pack NAME (quill pack build)\n"
-                      "  NAME.RGB.EXT  a colour map NAME.RGB from a colour list, PNG or PCX\n"
-                      "  NAME.Plt.png  a PCX picture NAME.Plt (also NAME.Pcx.png)\n"
-                      "  other *.png   pictures for the manifests, not copied\n"
-                      "  anything else copied as it is; each MIDI song (*.mid) is also\n"
-                      "                rendered to PCM for the game (docs/platform.md, Sound)\n"
-                      "                with the soundfont the game would use\n"
-                      "  DIR is replaced only when everything was built and quill check found\n"
-                      "  no error in it (--no-check: not checked; --no-render: no song\n"
-                      "  rendered). --scripts-from ORIG: a .qs\n"
-                      "  source of SRC that ORIG holds at the same place is read from ORIG, so\n"
-                      "  messages name the author's file rather than a copy.\n";
+const char kUsage[] =
+    "usage: quill data build SRC DIR\n"
+    "       quill data build SRC DIR [--no-check] [--no-render] [--scripts-from ORIG]\n"
+    "  Builds the data folder DIR from the sources in SRC (docs/data.md):\n"
+    "  *.qs          compiled together into Kipo.O and Kipo.KWI\n"
+    "  NAME.manifest a pack NAME (quill pack build)\n"
+    "  NAME.RGB.EXT  a colour map NAME.RGB from a colour list, PNG or PCX\n"
+    "  NAME.Plt.png  a PCX picture NAME.Plt (also NAME.Pcx.png)\n"
+    "  other *.png   pictures for the manifests, not copied\n"
+    "  anything else copied as it is; each MIDI song (*.mid) is also\n"
+    "                rendered to PCM for the game (docs/platform.md, Sound)\n"
+    "                with the soundfont the game would use\n"
+    "  DIR is replaced only when everything was built and quill check found\n"
+    "  no error in it (--no-check: not checked; --no-render: no song\n"
+    "  rendered). --scripts-from ORIG: a .qs\n"
+    "  source of SRC that ORIG holds at the same place is read from ORIG, so\n"
+    "  messages name the author's file rather than a copy.\n";
 
 struct OPTIONS {
     bool bCheck = true;
@@ -218,8 +219,8 @@ bool RenderSongs(const std::vector<SOURCE>& sources, const fs::path& stage) {
             std::ifstream in(sSong, std::ios::binary);
             sBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             sKey = songcache::Key(sBytes, nFont);
-            fs::path out = songs[i].parent_path() /
-                           songcache::FileName(songs[i].filename().string(), sKey);
+            fs::path out =
+                songs[i].parent_path() / songcache::FileName(songs[i].filename().string(), sKey);
             songcache::Render(sSong, sFont, sKey, out.string(), nullptr, errors[i]);
         }
     };

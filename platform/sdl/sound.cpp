@@ -114,7 +114,8 @@ class RENDERER {
                 m_jobs.pop_front();
             }
             std::string sError;
-            bool bDone = songcache::Render(job.sSong, m_sFont, job.sKey, job.sOut, &m_bStop, sError);
+            bool bDone =
+                songcache::Render(job.sSong, m_sFont, job.sKey, job.sOut, &m_bStop, sError);
             if (m_bStop.load())
                 return;
             if (bDone) {
@@ -240,7 +241,8 @@ std::string RenderedSong(const std::string& sPath, std::string& sRendering) {
     std::filesystem::create_directories(sCache, ec);
     if (ec) {
         if (gSound.reported.insert(sCache).second)
-            fprintf(stderr, "quillobar: %s: cannot make the cache folder (%s): songs are synthesised\n",
+            fprintf(stderr,
+                    "quillobar: %s: cannot make the cache folder (%s): songs are synthesised\n",
                     sCache.c_str(), ec.message().c_str());
         return "";
     }

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -33,5 +35,18 @@ class XvfbEnvironment : public ::testing::Environment {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
-    return RUN_ALL_TESTS();
+    // Songs that the programs and the backend render in the background go to a cache folder of
+    // this run (each fixture test has its own inside its folder), never to the user's.
+    char szCache[] = "/tmp/quill-cache-XXXXXX";
+    bool bOwnCache = !getenv("QUILL_SDL_TEST_CACHE") && mkdtemp(szCache);
+    if (bOwnCache)
+        setenv("QUILL_SDL_TEST_CACHE", szCache, 1);
+    if (const char* psz = getenv("QUILL_SDL_TEST_CACHE"))
+        setenv("XDG_CACHE_HOME", psz, 1);
+    int nResult = RUN_ALL_TESTS();
+    if (bOwnCache) {
+        std::error_code ec;
+        std::filesystem::remove_all(szCache, ec);
+    }
+    return nResult;
 }

@@ -40,6 +40,8 @@ void SdlTest::SetUp() {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     // No settings file but the test's own.
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    // Songs rendered in the background go to the test's own cache folder.
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
     sdlbackend::Reset();
     QueueReset();
@@ -54,6 +56,8 @@ void SdlTest::TearDown() {
     QueueReset();
     for (const char* p : kapszSettings)
         unsetenv(p);
+    if (const char* psz = getenv("QUILL_SDL_TEST_CACHE"))
+        setenv("XDG_CACHE_HOME", psz, 1);
 }
 
 void SdlTest::ShowPalette() {
