@@ -87,7 +87,7 @@ class RENDERER {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_thread.joinable() || !m_asked.insert(sOut).second)
                 return;
-            m_jobs.push_back({sSong, sKey, sOut});
+            m_jobs.push_back({sSong, Cp949ToUtf8(sSong), sKey, sOut});
         }
         m_wake.notify_all();
     }
@@ -99,7 +99,7 @@ class RENDERER {
 
   private:
     struct JOB {
-        std::string sSong, sKey, sOut;
+        std::string sSong, sShown, sKey, sOut; // sShown: the song's name as written
     };
     void Run() {
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
@@ -123,7 +123,7 @@ class RENDERER {
                 m_done.insert(job.sOut);
             } else {
                 fprintf(stderr, "quillobar: %s: cannot render the song (%s): it is synthesised\n",
-                        Cp949ToUtf8(job.sSong).c_str(), sError.c_str());
+                        job.sShown.c_str(), sError.c_str());
             }
         }
     }

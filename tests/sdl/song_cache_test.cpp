@@ -97,9 +97,7 @@ TEST_F(SongCacheTest, CacheFileIsPlayedOnlyWhenWholeAndOfThisSongAndSoundfont) {
         bool bPlayed;
         bool bReported; // a line names the cache file
     };
-    auto Beside = [](const std::string& sSong) {
-        return sSong + "." + KeyOf(sSong) + ".wav";
-    };
+    auto Beside = [](const std::string& sSong) { return sSong + "." + KeyOf(sSong) + ".wav"; };
     auto Forge = [](const std::string& sPath, const std::string& sKey) {
         std::string sError;
         ASSERT_TRUE(songcache::WriteFile(sPath, sKey, Square(1500), sError)) << sError;
