@@ -81,8 +81,7 @@ TEST_F(SongRenderTest, EachWholeSongIsRenderedBesideItUnderItsKey) {
     std::vector<std::string> v = Renderings(out / "data");
     ASSERT_EQ(v.size(), 2u) << "Open.Mid and music/boss.mid; not the cut and the empty song";
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(v[0], m, std::regex("Open\\.Mid\\.([0-9a-f]{16})\\.wav")))
-        << v[0];
+    ASSERT_TRUE(std::regex_match(v[0], m, std::regex("Open\\.Mid\\.([0-9a-f]{16})\\.wav"))) << v[0];
     std::string sKey = m[1];
     EXPECT_TRUE(std::regex_match(v[1], std::regex("music/boss\\.mid\\.[0-9a-f]{16}\\.wav")))
         << v[1];
@@ -137,9 +136,8 @@ TEST_F(SongRenderTest, WithoutSoundfontNoSongIsRenderedAndTheBuildSaysSo) {
 TEST_F(SongRenderTest, NoRenderLeavesTheSongsAsTheyAre) {
     RUNRESULT r = Build({"--no-render"});
     ASSERT_EQ(r.nExit, 0) << r.sErr;
-    EXPECT_EQ(Files(out / "data"),
-              (std::vector<std::string>{"Cut.Mid", "Empty.Mid", "Notes.txt", "Open.Mid",
-                                        "music/boss.mid"}));
+    EXPECT_EQ(Files(out / "data"), (std::vector<std::string>{"Cut.Mid", "Empty.Mid", "Notes.txt",
+                                                             "Open.Mid", "music/boss.mid"}));
 }
 
 } // namespace

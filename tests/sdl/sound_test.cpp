@@ -1,10 +1,18 @@
+#include "platform/core/paths.h"
+#include "platform/core/songcache.h"
 #include "sdl_fixture.h"
 #include "sounds.h"
 
 #include <SDL_mixer.h>
 
 #include <chrono>
+#include <cmath>
+#include <complex>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -279,6 +287,337 @@ TEST_F(SoundTest, ObjectsOutliveTheDevice) {
     EXPECT_TRUE(pWave->Play());
     pMidi.reset();
     pWave.reset();
+}
+
+// Interleaved stereo samples of a square wave: 50 samples at +8000, 50 at -8000.
+std::vector<int16_t> Square(int nMillis) {
+    std::vector<int16_t> v;
+    for (int i = 0; i < nMillis * 44100 / 1000; ++i) {
+        int16_t n = (i / 50) % 2 ? -8000 : 8000;
+        v.push_back(n);
+        v.push_back(n);
+    }
+    return v;
+}
+
+// The share of the sound's samples (those not silent) that are exactly ±8000: near 1 for the
+// square wave, near 0 for a synthesised piano.
+double SquareShare(const AUDIO& a) {
+    size_t nSound = 0, nSquare = 0;
+    for (short n : a.samples) {
+        nSound += n != 0;
+        nSquare += n == 8000 || n == -8000;
+    }
+    return nSound ? static_cast<double>(nSquare) / nSound : 0;
+}
+
+// Songs played from their PCM renderings: when a cache file is played, when it is not, the
+// rendering in the background, and how a rendering sounds against the synthesised song.
+class SongCacheTest : public SoundTest {
+  protected:
+    std::string CacheDir() const { return dir / "cache/quillobar"; }
+    // The names in the user's cache folder.
+    std::vector<std::string> CacheFiles() const {
+        std::vector<std::string> v;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(CacheDir(), ec))
+            v.push_back(e.path().filename().string());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    // Runs the message loop until the cache folder holds a whole rendering of the song file.
+    bool PumpUntilRendered(const std::string& sSong, int nMillis) {
+        auto tEnd = Clock::now() + std::chrono::milliseconds(nMillis);
+        while (Clock::now() < tEnd) {
+            for (const std::string& s : CacheFiles())
+                if (s.rfind(sSong + ".", 0) == 0 && s.size() == sSong.size() + 21 &&
+                    s.compare(s.size() - 4, 4, ".wav") == 0)
+                    return true;
+            PumpFor(50);
+        }
+        return false;
+    }
+    // The key of a song's file rendered with the soundfont the game uses.
+    static std::string KeyOf(const std::string& sSong, uint64_t nFontChange = 0) {
+        uint64_t nFont = 0;
+        std::string sError;
+        EXPECT_TRUE(songcache::FileChecksum(FindSoundFont(), nFont, sError)) << sError;
+        return songcache::Key(ReadFile(sSong), nFont ^ nFontChange);
+    }
+};
+
+TEST_F(SongCacheTest, CacheFileIsPlayedOnlyWhenWholeAndOfThisSongAndSoundfont) {
+    struct CASE {
+        const char* pszCase;
+        // Writes the cache file for the song (or what stands in its place).
+        std::function<void(const std::string& sSong, const std::string& sCache)> write;
+        bool bPlayed;
+        bool bReported; // a line names the cache file
+    };
+    auto Beside = [](const std::string& sSong) { return sSong + "." + KeyOf(sSong) + ".wav"; };
+    auto Forge = [](const std::string& sPath, const std::string& sKey) {
+        std::string sError;
+        ASSERT_TRUE(songcache::WriteFile(sPath, sKey, Square(1500), sError)) << sError;
+    };
+    std::vector<CASE> cases = {
+        {"whole, beside the song",
+         [&](const std::string& s, const std::string&) { Forge(Beside(s), KeyOf(s)); }, true,
+         false},
+        {"whole, in the user's cache folder",
+         [&](const std::string& s, const std::string& sCache) {
+             fs::create_directories(sCache);
+             Forge(sCache + "/" + fs::path(Beside(s)).filename().string(), KeyOf(s));
+         },
+         true, false},
+        {"one sample changed",
+         [&](const std::string& s, const std::string&) {
+             Forge(Beside(s), KeyOf(s));
+             std::fstream f(Beside(s), std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(-1000, std::ios::end);
+             f.put('\x55');
+         },
+         false, true},
+        {"cut short",
+         [&](const std::string& s, const std::string&) {
+             Forge(Beside(s), KeyOf(s));
+             fs::resize_file(Beside(s), fs::file_size(Beside(s)) - 4);
+         },
+         false, true},
+        {"made from another song",
+         [&](const std::string& s, const std::string&) {
+             WriteMidi(s + ".other", {{72, 0, 500}}, 500);
+             Forge(Beside(s), KeyOf(s + ".other"));
+         },
+         false, true},
+        {"made with another soundfont",
+         [&](const std::string& s, const std::string&) {
+             Forge(s + "." + KeyOf(s, 1) + ".wav", KeyOf(s, 1));
+         },
+         false, false},
+        {"left half-written",
+         [&](const std::string& s, const std::string&) {
+             Forge(Beside(s), KeyOf(s));
+             fs::rename(Beside(s), Beside(s) + ".part123");
+         },
+         false, false},
+    };
+    int nCase = 0;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        // A song of its own for each case, so that no case's rendering serves another.
+        ++nCase;
+        std::string sSong =
+            Song("song" + std::to_string(nCase) + ".mid", 1500 + 20 * nCase, 1500 + 20 * nCase);
+        c.write(sSong, CacheDir());
+        Open();
+        CMIDI m;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(m.Play(sSong.c_str(), hWnd));
+        PumpFor(500);
+        EXPECT_EQ(Mix_GetMusicType(nullptr), c.bPlayed ? MUS_WAV : MUS_MID);
+        if (!c.bPlayed) {
+            // Synthesised, and rendered again into the user's cache folder: the next start of
+            // the song plays the new rendering.
+            ASSERT_TRUE(PumpUntilRendered(fs::path(sSong).filename().string(), 20000));
+            ASSERT_TRUE(m.Replay(hWnd));
+            PumpFor(100);
+            EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_WAV) << "the new rendering";
+        }
+        std::string sErr = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sErr.find(Beside(sSong)) != std::string::npos, c.bReported) << sErr;
+        m.Stop();
+        AUDIO a = Heard();
+        if (c.bPlayed)
+            EXPECT_GT(SquareShare(a), 0.95) << "the cache file's square wave";
+        else
+            EXPECT_LT(SquareShare(a), 0.05) << "the song through the soundfont";
+        EXPECT_GT(a.Peak(0, 100000), 1000);
+        fs::remove_all(CacheDir());
+    }
+}
+
+TEST_F(SongCacheTest, SongIsSynthesisedUntilItsRenderingIsThereThenLoopsFromIt) {
+    Open();
+    CMIDI m;
+    std::string sSong = Song("loop.mid", 700, 700);
+    ASSERT_TRUE(m.Play(sSong.c_str(), hWnd));
+    EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_MID);
+    ASSERT_TRUE(PumpUntilRendered("loop.mid", 20000)) << "rendered in the background";
+    std::vector<std::string> files = CacheFiles();
+    ASSERT_EQ(files.size(), 1u) << "one file, nothing half-written";
+    EXPECT_EQ(files[0], "loop.mid." + KeyOf(sSong) + ".wav");
+
+    // Looped on every notification: from the rendering now, ending at the song's own end.
+    log.clear();
+    std::vector<Clock::time_point> ends;
+    auto tEnd = Clock::now() + std::chrono::milliseconds(3000);
+    ASSERT_TRUE(m.Replay(hWnd));
+    EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_WAV);
+    auto tStart = Clock::now();
+    while (Clock::now() < tEnd) {
+        if (PumpUntil(MM_MCINOTIFY, 20)) {
+            ends.push_back(Clock::now());
+            ASSERT_TRUE(m.Replay(hWnd));
+            EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_WAV);
+        }
+    }
+    ASSERT_GE(ends.size(), 3u);
+    for (size_t i = 0; i < ends.size(); ++i) {
+        auto nMillis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           ends[i] - (i ? ends[i - 1] : tStart))
+                           .count();
+        EXPECT_NEAR(nMillis, 700, 80) << i;
+    }
+    EXPECT_EQ(Notifications(), std::vector<WPARAM>(Notifications().size(), 1));
+}
+
+TEST_F(SongCacheTest, ClosingTheDeviceCancelsARenderingAndLeavesNothing) {
+    Open();
+    CMIDI m;
+    // Ten minutes: its rendering takes seconds.
+    ASSERT_TRUE(m.Play(Song("long.mid", 600000, 600000).c_str(), hWnd));
+    PumpFor(300);
+    auto tClose = Clock::now();
+    CloseDSound();
+    EXPECT_LT(Clock::now() - tClose, std::chrono::milliseconds(1000)) << "not after the render";
+    EXPECT_EQ(CacheFiles(), std::vector<std::string>{});
+}
+
+TEST_F(SongCacheTest, WithoutSoundfontNothingIsRenderedOrPlayed) {
+    std::string sSong = Song("song.mid", 1000, 1000);
+    std::string sError;
+    ASSERT_TRUE(songcache::WriteFile(sSong + "." + KeyOf(sSong) + ".wav", KeyOf(sSong),
+                                     Square(1000), sError))
+        << sError;
+    Setting("QUILLOBAR_SOUNDFONT", dir / "none.sf2");
+    Open();
+    CMIDI m;
+    ASSERT_TRUE(m.Play(sSong.c_str(), hWnd));
+    PumpFor(1500);
+    AUDIO a = Heard();
+    EXPECT_EQ(a.Peak(0, 100000), 0) << "the music is silent, cache file or not";
+    EXPECT_FALSE(fs::exists(CacheDir()));
+}
+
+// Energy of a stretch of samples (left and right summed) in bands of frequency: the squared
+// magnitudes of 4096-sample Hann-windowed transforms, summed over the stretch, by band.
+std::vector<double> BandEnergies(const std::vector<short>& s, size_t nFrom, size_t nTo,
+                                 const std::vector<int>& edges) {
+    constexpr size_t kN = 4096;
+    std::vector<double> bands(edges.size() - 1, 0.0);
+    for (size_t nAt = nFrom; nAt + kN <= nTo; nAt += kN / 2) {
+        std::vector<std::complex<double>> x(kN);
+        for (size_t i = 0; i < kN; ++i) {
+            double w = 0.5 - 0.5 * cos(2 * M_PI * i / kN);
+            x[i] = w * (s[2 * (nAt + i)] + s[2 * (nAt + i) + 1]);
+        }
+        // Iterative radix-2 transform.
+        for (size_t i = 1, j = 0; i < kN; ++i) {
+            size_t bit = kN >> 1;
+            for (; j & bit; bit >>= 1)
+                j ^= bit;
+            j ^= bit;
+            if (i < j)
+                std::swap(x[i], x[j]);
+        }
+        for (size_t len = 2; len <= kN; len <<= 1) {
+            std::complex<double> w1 = std::polar(1.0, -2 * M_PI / len);
+            for (size_t i = 0; i < kN; i += len) {
+                std::complex<double> w = 1;
+                for (size_t k = 0; k < len / 2; ++k, w *= w1) {
+                    std::complex<double> a = x[i + k], b = x[i + k + len / 2] * w;
+                    x[i + k] = a + b;
+                    x[i + k + len / 2] = a - b;
+                }
+            }
+        }
+        for (size_t k = 1; k < kN / 2; ++k) {
+            double f = k * 44100.0 / kN;
+            for (size_t b = 0; b + 1 < edges.size(); ++b)
+                if (f >= edges[b] && f < edges[b + 1])
+                    bands[b] += std::norm(x[k]);
+        }
+    }
+    return bands;
+}
+
+double Rms(const std::vector<short>& s, size_t nFrom, size_t nTo) {
+    double d = 0;
+    for (size_t i = 2 * nFrom; i < 2 * nTo; ++i)
+        d += static_cast<double>(s[i]) * s[i];
+    return sqrt(d / (2 * (nTo - nFrom)));
+}
+
+double Decibels(double a, double b) {
+    return 10 * log10(a / b);
+}
+
+// The demo's first stage song, synthesised as it plays and played from the rendering that the
+// data build made: the same loudness and the same spectrum.
+TEST_F(SongCacheTest, RenderedDemoSongSoundsAsTheSynthesisedOne) {
+    fs::path demo = fs::path(QUILL_SDL_TESTDATA) / "../../data";
+    ASSERT_TRUE(fs::exists(demo / "Stage1.Mid")) << demo;
+    fs::create_directories(dir / "alone");
+    fs::copy_file(demo / "Stage1.Mid", dir / "alone/Stage1.Mid");
+    AUDIO heard[2];
+    for (int nRendered = 0; nRendered < 2; ++nRendered) {
+        Open();
+        CMIDI m;
+        std::string sSong = nRendered ? (demo / "Stage1.Mid").string() : dir / "alone/Stage1.Mid";
+        ASSERT_TRUE(m.Play(sSong.c_str(), hWnd));
+        EXPECT_EQ(Mix_GetMusicType(nullptr), nRendered ? MUS_WAV : MUS_MID);
+        PumpFor(9500);
+        m.Stop();
+        heard[nRendered] = Heard();
+    }
+    // Eight seconds from the first sound of each, lined up to the sample: the first sample that
+    // is not silent, then the offset (within 10 ms of it) at which the two differ the least.
+    constexpr size_t kFrames = 8 * 44100;
+    const std::vector<short>& live = heard[0].samples;
+    const std::vector<short>& pcm = heard[1].samples;
+    size_t anStart[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<short>& s = heard[i].samples;
+        size_t n = 0;
+        while (n < s.size() && s[n] == 0)
+            ++n;
+        anStart[i] = n / 2 + 441;
+        ASSERT_GE(s.size() / 2, anStart[i] + kFrames + 441) << i;
+    }
+    double dBest = -1;
+    size_t nBest = anStart[1];
+    for (size_t nAt = anStart[1] - 441; nAt <= anStart[1] + 441; ++nAt) {
+        double d = 0;
+        for (size_t i = 0; i < 2 * 22050; ++i) {
+            double e = static_cast<double>(live[2 * anStart[0] + i]) - pcm[2 * nAt + i];
+            d += e * e;
+        }
+        if (dBest < 0 || d < dBest) {
+            dBest = d;
+            nBest = nAt;
+        }
+    }
+    anStart[1] = nBest;
+
+    double dLive = Rms(live, anStart[0], anStart[0] + kFrames);
+    double dPcm = Rms(pcm, anStart[1], anStart[1] + kFrames);
+    EXPECT_GT(dLive, 1000) << "the song is heard";
+    EXPECT_NEAR(Decibels(dPcm * dPcm, dLive * dLive), 0.0, 0.1) << dLive << " " << dPcm;
+    // Octave bands from 31 Hz to 16 kHz.
+    std::vector<int> edges = {31, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+    auto bandsLive = BandEnergies(live, anStart[0], anStart[0] + kFrames, edges);
+    auto bandsPcm = BandEnergies(pcm, anStart[1], anStart[1] + kFrames, edges);
+    for (size_t b = 0; b < bandsLive.size(); ++b)
+        EXPECT_NEAR(Decibels(bandsPcm[b], bandsLive[b]), 0.0, 0.1)
+            << edges[b] << "-" << edges[b + 1] << " Hz";
+    // And sample by sample: what is left of their difference is far below the song.
+    double dDiff = 0;
+    for (size_t i = 0; i < 2 * kFrames; ++i) {
+        double d = static_cast<double>(live[2 * anStart[0] + i]) - pcm[2 * anStart[1] + i];
+        dDiff += d * d;
+    }
+    dDiff = sqrt(dDiff / (2 * kFrames));
+    EXPECT_LT(dDiff, dLive / 100) << "40 dB below the song";
 }
 
 } // namespace
