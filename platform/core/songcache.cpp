@@ -34,28 +34,38 @@ uint64_t Mix(uint64_t h, uint64_t w) {
     return h ^ (h >> 29);
 }
 
-// A checksum taken piece by piece: the same as Checksum of all the pieces at once when every
-// piece but the last is a multiple of 8 bytes long.
+// A checksum taken piece by piece, in four lanes of 8-byte words so that the processor works on
+// them side by side: the same as Checksum of all the pieces at once when every piece but the
+// last is a multiple of 32 bytes long.
 struct SUM {
-    uint64_t h;
+    uint64_t h[4];
     uint64_t nBytes = 0;
-    explicit SUM(uint64_t nSeed) : h(Mix(0x6A09E667F3BCC908ull, nSeed)) {}
+    explicit SUM(uint64_t nSeed) {
+        for (int k = 0; k < 4; ++k)
+            h[k] = Mix(0x6A09E667F3BCC908ull + k, nSeed);
+    }
     void Add(const void* pv, size_t n) {
         const unsigned char* p = static_cast<const unsigned char*>(pv);
         nBytes += n;
         size_t i = 0;
+        for (; i + 32 <= n; i += 32) {
+            uint64_t w[4];
+            memcpy(w, p + i, 32);
+            for (int k = 0; k < 4; ++k)
+                h[k] = Mix(h[k], w[k]);
+        }
         for (; i + 8 <= n; i += 8) {
             uint64_t w;
             memcpy(&w, p + i, 8);
-            h = Mix(h, w);
+            h[0] = Mix(h[0], w);
         }
         if (i < n) {
             uint64_t w = 0;
             memcpy(&w, p + i, n - i);
-            h = Mix(h, w ^ 0xFF);
+            h[0] = Mix(h[0], w ^ 0xFF);
         }
     }
-    uint64_t Value() const { return Mix(h, nBytes); }
+    uint64_t Value() const { return Mix(Mix(Mix(Mix(h[0], h[1]), h[2]), h[3]), nBytes); }
 };
 
 void Put(std::string& s, size_t nAt, uint64_t v, int nBytes) {
