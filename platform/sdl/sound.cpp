@@ -49,7 +49,6 @@ constexpr int kMostChannels = 256;
 struct MIDIIMPL {
     Mix_Music* pMusic = nullptr;
     long nLength = -1;      // milliseconds to the song's last event, -1 when unknown
-    bool bRendered = false; // pMusic plays the song's cache file
     std::string sRendering; // the cache file being rendered for it in the background
 };
 
@@ -199,7 +198,6 @@ void FreeMusic(CMIDI* p) {
         if (m->pMusic && gSound.bOpen)
             Mix_FreeMusic(m->pMusic);
         m->pMusic = nullptr;
-        m->bRendered = false;
         m->sRendering.clear();
     }
 }
@@ -296,7 +294,6 @@ int StartSong(CMIDI* p, HWND hWnd) {
             std::string sRendered = RenderedSong(sPath, m->sRendering);
             if (!sRendered.empty())
                 m->pMusic = Mix_LoadMUS(sRendered.c_str());
-            m->bRendered = m->pMusic != nullptr;
             if (!m->pMusic)
                 m->pMusic = Mix_LoadMUS(sPath.c_str());
             m->nLength = MidiFileLength(sPath);

@@ -95,6 +95,8 @@ TEST_F(SongRenderTest, EachWholeSongIsRenderedBesideItUnderItsKey) {
     EXPECT_EQ(Little(s, 20, 2), 1u);     // PCM
     EXPECT_EQ(Little(s, 22, 2), 2u);     // channels
     EXPECT_EQ(Little(s, 24, 4), 44100u); // rate
+    EXPECT_EQ(Little(s, 28, 4), 176400u); // bytes a second
+    EXPECT_EQ(Little(s, 32, 2), 4u);      // bytes a sample frame
     EXPECT_EQ(Little(s, 34, 2), 16u);    // bits
     EXPECT_EQ(s.substr(36, 4), "qsng");
     EXPECT_EQ(s.substr(44, 16), sKey);
