@@ -1,5 +1,6 @@
 // `quill data build` renders the data's songs to PCM beside them (docs/platform.md, Sound).
 #include "platform/core/midi.h"
+#include "platform/core/songcache.h"
 #include "support/pack_fixture.h"
 
 #include <gtest/gtest.h>
@@ -92,12 +93,12 @@ TEST_F(SongRenderTest, EachWholeSongIsRenderedBesideItUnderItsKey) {
     EXPECT_EQ(s.substr(0, 4), "RIFF");
     EXPECT_EQ(Little(s, 4, 4), s.size() - 8);
     EXPECT_EQ(s.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(Little(s, 20, 2), 1u);     // PCM
-    EXPECT_EQ(Little(s, 22, 2), 2u);     // channels
-    EXPECT_EQ(Little(s, 24, 4), 44100u); // rate
+    EXPECT_EQ(Little(s, 20, 2), 1u);      // PCM
+    EXPECT_EQ(Little(s, 22, 2), 2u);      // channels
+    EXPECT_EQ(Little(s, 24, 4), 44100u);  // rate
     EXPECT_EQ(Little(s, 28, 4), 176400u); // bytes a second
     EXPECT_EQ(Little(s, 32, 2), 4u);      // bytes a sample frame
-    EXPECT_EQ(Little(s, 34, 2), 16u);    // bits
+    EXPECT_EQ(Little(s, 34, 2), 16u);     // bits
     EXPECT_EQ(s.substr(36, 4), "qsng");
     EXPECT_EQ(s.substr(44, 16), sKey);
     EXPECT_EQ(s.substr(76, 4), "data");
@@ -110,6 +111,9 @@ TEST_F(SongRenderTest, EachWholeSongIsRenderedBesideItUnderItsKey) {
     for (size_t i = 84; i + 1 < s.size(); i += 2)
         nLoud += std::abs(static_cast<int16_t>(Little(s, i, 2))) > 1000;
     EXPECT_GT(nLoud, 10000u) << "the note is heard";
+    std::string sWhy;
+    EXPECT_TRUE(songcache::IsValid(out / "data/" + v[0], sKey, sWhy))
+        << "one the game plays: " << sWhy;
 
     // The same song and soundfont make the same file again; another song another name.
     src.Write("Open.Mid", Song(61, 1000));

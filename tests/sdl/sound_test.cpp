@@ -552,21 +552,24 @@ double Decibels(double a, double b) {
     return 10 * log10(a / b);
 }
 
-// The demo's first stage song, synthesised as it plays and played from the rendering that the
-// data build made: the same loudness and the same spectrum.
+// The demo's first stage song synthesised as it plays, then played from the rendering the
+// backend made of it meanwhile: the same loudness, the same spectrum, the same samples.
 TEST_F(SongCacheTest, RenderedDemoSongSoundsAsTheSynthesisedOne) {
     fs::path demo = fs::path(QUILL_SDL_TESTDATA) / "../../data";
     ASSERT_TRUE(fs::exists(demo / "Stage1.Mid")) << demo;
     fs::create_directories(dir / "alone");
     fs::copy_file(demo / "Stage1.Mid", dir / "alone/Stage1.Mid");
+    std::string sSong = dir / "alone/Stage1.Mid";
     AUDIO heard[2];
     for (int nRendered = 0; nRendered < 2; ++nRendered) {
         Open();
         CMIDI m;
-        std::string sSong = nRendered ? (demo / "Stage1.Mid").string() : dir / "alone/Stage1.Mid";
         ASSERT_TRUE(m.Play(sSong.c_str(), hWnd));
         EXPECT_EQ(Mix_GetMusicType(nullptr), nRendered ? MUS_WAV : MUS_MID);
         PumpFor(9500);
+        if (!nRendered) {
+            ASSERT_TRUE(PumpUntilRendered("Stage1.Mid", 20000));
+        }
         m.Stop();
         heard[nRendered] = Heard();
     }
