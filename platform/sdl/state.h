@@ -43,7 +43,7 @@ const SETTINGS& Settings();
 // Clock (clock.cpp). A tick is one millisecond of the game's clock.
 DWORD ClockTicks();              // the clock now, without the side effects of a read
 void WaitUntilTick(DWORD nTick); // sleeps without looking at events
-DWORD LastReading(); // what timeGetTime returned last
+DWORD LastReading();             // what timeGetTime returned last
 
 // Display (display.cpp).
 bool VideoReady();     // the SDL video device is up
