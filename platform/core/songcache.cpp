@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <unistd.h>
 
 namespace songcache {
@@ -188,6 +189,18 @@ struct FLUID {
 } // namespace
 
 void LoadOnOneThread() {
+    // FluidSynth makes its shared tables (the dither noise among them) when the program's first
+    // synthesiser is made, and a synthesiser made on another thread meanwhile does not wait for
+    // them: the first one is made here, once, while every other caller waits, so that a song
+    // renders to the same samples whatever runs beside it.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (fluid_settings_t* pSettings = new_fluid_settings()) {
+            if (fluid_synth_t* pSynth = new_fluid_synth(pSettings))
+                delete_fluid_synth(pSynth);
+            delete_fluid_settings(pSettings);
+        }
+    });
     if (getenv("OMP_NUM_THREADS"))
         return;
     using SETNUMTHREADS = void (*)(int);

@@ -29,7 +29,9 @@ constexpr long kShortestMillis = 100;
 // core each load takes 85-140 ms and 220-290 ms of processor time (the idle workers spin after
 // each section); one thread loads the same in 20-35 ms. OpenMP reads OMP_NUM_THREADS when the
 // program starts, before main, so the calling thread's own team is set to one thread instead;
-// a user's OMP_NUM_THREADS is left as it is. Nothing else in the programs uses OpenMP.
+// a user's OMP_NUM_THREADS is left as it is. Nothing else in the programs uses OpenMP. The
+// first call also makes the program's first FluidSynth synthesiser, while other callers wait:
+// call it on every thread before it makes a synthesiser.
 void LoadOnOneThread();
 
 // A checksum of bytes (64 bits, not cryptographic), seeded.
