@@ -8,7 +8,8 @@
 # and swinging. An outcome is "play" (no message, the run went on to the frame limit), "message,
 # play on" (the game showed its own message box and played on to the limit), "message, end" (it
 # showed its message box and ended by itself with exit code 0), or a fault: "SANITIZER", "CRASH
-# (code)" or "HANG". Exit status 1 when any variant ends in a fault.
+# (code)" or "HANG". Exit status 1 when any variant ends in a fault. DAMAGE_JOBS=N plays N files
+# at a time.
 set -euo pipefail
 headless=$(realpath "$1")
 data=$(realpath "$2")
@@ -54,39 +55,50 @@ open(path, 'wb').write(bytes(b))
 PY
 }
 
-status=0
-echo "| File | empty | cut in half | four bytes flipped | random bytes |"
-echo "|---|---|---|---|---|"
-cd "$data"
-while read -r f; do
+# One file's row of the table, played in a folder of its own; its faults are told on standard
+# error and by the row itself.
+row_of() { # FILE
+  local f=$1 own kind code outcome row
+  own=$(mktemp -d -p "$work")
   row="| \`$f\` |"
   for kind in empty half flip random; do
-    rm -rf "$work/data"
-    cp -r "$data" "$work/data"
-    damage "$work/data/$f" "$kind"
+    rm -rf "$own/data"
+    cp -r "$data" "$own/data"
+    damage "$own/data/$f" "$kind"
     set +e
-    timeout 300 "$headless" --data "$work/data" --input "$work/keys.txt" --frames "$frames" \
-      --events "$work/events.json" >"$work/out.txt" 2>"$work/err.txt"
+    timeout 300 "$headless" --data "$own/data" --input "$work/keys.txt" --frames "$frames" \
+      --events "$own/events.json" >"$own/out.txt" 2>"$own/err.txt"
     code=$?
     set -e
-    if grep -q -e 'Sanitizer' -e 'runtime error' "$work/err.txt"; then
+    if grep -q -e 'Sanitizer' -e 'runtime error' "$own/err.txt"; then
       outcome="SANITIZER"
-      echo "$f $kind:" >&2
-      grep -m 5 -e 'ERROR' -e 'runtime error' -e '#[0-4] ' "$work/err.txt" >&2 || true
+      { echo "$f $kind:"; grep -m 5 -e 'ERROR' -e 'runtime error' -e '#[0-4] ' "$own/err.txt" || true; } >&2
     elif [ $code -eq 124 ]; then
       outcome="HANG"
     elif [ $code -ne 0 ]; then
       outcome="CRASH ($code)"
-    elif ! grep -q '"messagebox"' "$work/events.json"; then
+    elif ! grep -q '"messagebox"' "$own/events.json"; then
       outcome="play"
-    elif grep -q "\"frame\":$frames,\"event\":\"exit\"" "$work/events.json"; then
+    elif grep -q "\"frame\":$frames,\"event\":\"exit\"" "$own/events.json"; then
       outcome="message, play on"
     else
       outcome="message, end"
     fi
-    case "$outcome" in SANITIZER|HANG|CRASH*) status=1 ;; esac
     row="$row $outcome |"
   done
-  echo "$row"
-done < <(find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-exit $status
+  rm -rf "$own"
+  printf '%s\t%s\n' "$f" "$row"
+}
+export -f row_of damage
+export work data headless frames
+
+# DAMAGE_JOBS files are played at a time (default 1); the rows come out in file order.
+rows=$(cd "$data" && find . -type f | sed 's|^\./||' | LC_ALL=C sort |
+  tr '\n' '\0' | xargs -0 -P "${DAMAGE_JOBS:-1}" -I{} bash -c 'row_of "$1"' _ {} |
+  LC_ALL=C sort -t $'\t' -k1,1 | cut -f2-)
+echo "| File | empty | cut in half | four bytes flipped | random bytes |"
+echo "|---|---|---|---|---|"
+echo "$rows"
+if grep -q -e 'SANITIZER' -e 'HANG' -e 'CRASH' <<<"$rows"; then
+  exit 1
+fi
