@@ -10,12 +10,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <signal.h>
 #include <unistd.h>
 
 namespace songcache {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -171,6 +175,39 @@ bool ReadWhole(const std::string& sPath, std::string& s) {
     return !in.bad();
 }
 
+bool IsKey(const std::string& s, size_t nAt) {
+    if (s.size() < nAt + kKeyLength)
+        return false;
+    return std::all_of(s.begin() + nAt, s.begin() + nAt + kKeyLength,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The process id a temporary file's name ends with: digits without a leading zero; 0 when it is
+// not one.
+pid_t PartPid(const std::string& s) {
+    if (s.empty() || s.size() > 9 || s[0] == '0' ||
+        !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return static_cast<pid_t>(std::stol(s));
+}
+
+// True when the directory entry's name is one RemoveStale removes for the song and key.
+bool IsStale(const std::string& sEntry, const std::string& sSongName, const std::string& sKey) {
+    const std::string sPrefix = sSongName + ".";
+    const std::string sWav = ".wav";
+    const std::string sPart = ".wav.part";
+    if (sEntry.compare(0, sPrefix.size(), sPrefix) != 0 || !IsKey(sEntry, sPrefix.size()))
+        return false;
+    size_t nAt = sPrefix.size() + kKeyLength;
+    if (sEntry.size() == nAt + sWav.size())
+        return sEntry.compare(nAt, sWav.size(), sWav) == 0 &&
+               sEntry.compare(sPrefix.size(), kKeyLength, sKey) != 0;
+    if (sEntry.compare(nAt, sPart.size(), sPart) != 0)
+        return false;
+    pid_t nPid = PartPid(sEntry.substr(nAt + sPart.size()));
+    return nPid > 0 && kill(nPid, 0) == -1 && errno == ESRCH;
+}
+
 // FluidSynth's objects, freed in the right order.
 struct FLUID {
     fluid_settings_t* pSettings = nullptr;
@@ -306,6 +343,29 @@ bool WriteFile(const std::string& sPath, const std::string& sKey,
                const std::vector<int16_t>& samples, std::string& sError) {
     WRITER w(sPath, sKey);
     return w.Open(sError) && w.Add(samples.data(), samples.size(), sError) && w.Finish(sError);
+}
+
+std::vector<std::string> RemoveStale(const std::string& sDir, const std::string& sSongName,
+                                     const std::string& sKey) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(sDir, ec), end; !ec && it != end; it.increment(ec)) {
+        fs::file_type type = it->symlink_status(ec).type();
+        if (!ec && (type == fs::file_type::regular || type == fs::file_type::symlink))
+            names.push_back(it->path().filename().string());
+    }
+    std::vector<std::string> errors;
+    if (ec)
+        errors.push_back(sDir + ": cannot be read: " + ec.message());
+    for (const std::string& sName : names) {
+        if (!IsStale(sName, sSongName, sKey))
+            continue;
+        std::string sPath = sDir + "/" + sName;
+        // unlink removes a link, not what it names.
+        if (unlink(sPath.c_str()) != 0 && errno != ENOENT)
+            errors.push_back(sPath + ": cannot be removed: " + strerror(errno));
+    }
+    return errors;
 }
 
 bool Render(const std::string& sSong, const std::string& sFont, const std::string& sKey,

@@ -57,6 +57,16 @@ bool IsValid(const std::string& sPath, const std::string& sKey, std::string& sWh
 bool WriteFile(const std::string& sPath, const std::string& sKey,
                const std::vector<int16_t>& samples, std::string& sError);
 
+// After a new rendering of the song file named sSongName (its file name, "Open.Mid") was put
+// under sKey in the folder sDir: removes the song's other renderings there ("Open.Mid.KEY.wav"
+// with any other key of 16 lowercase hexadecimal digits) and the temporary files of its
+// renderings ("Open.Mid.KEY.wav.part" and a process id, any key) whose process has ended. Only
+// files and links whose names are exactly those are removed (a link itself, never what it names);
+// a live process's temporary file is kept. Returns a message, naming the file, for each that
+// could not be removed.
+std::vector<std::string> RemoveStale(const std::string& sDir, const std::string& sSongName,
+                                     const std::string& sKey);
+
 // Renders the MIDI file sSong with the soundfont sFont into the cache file sPath of the key.
 // pStop, when set, cancels the rendering (false, sError "cancelled"). Nothing half-written is
 // left behind. Runs on any thread; FluidSynth objects are its own.

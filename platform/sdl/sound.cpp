@@ -115,6 +115,16 @@ class RENDERER {
             std::string sError;
             bool bDone =
                 songcache::Render(job.sSong, m_sFont, job.sKey, job.sOut, &m_bStop, sError);
+            // The song's renderings under other keys, and ones left half-written by a process
+            // that has ended, go once the new one is whole (even as the device closes).
+            if (bDone) {
+                std::filesystem::path out(job.sOut);
+                for (const std::string& s :
+                     songcache::RemoveStale(out.parent_path().string(),
+                                            std::filesystem::path(job.sSong).filename().string(),
+                                            job.sKey))
+                    fprintf(stderr, "quillobar: %s\n", Cp949ToUtf8(s).c_str());
+            }
             if (m_bStop.load())
                 return;
             if (bDone) {
