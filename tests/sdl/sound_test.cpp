@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -497,6 +499,100 @@ TEST_F(SongCacheTest, WithoutSoundfontNothingIsRenderedOrPlayed) {
     AUDIO a = Heard();
     EXPECT_EQ(a.Peak(0, 100000), 0) << "the music is silent, cache file or not";
     EXPECT_FALSE(fs::exists(CacheDir()));
+}
+
+// A process id that was in use and is no longer: a child that has ended and been waited for.
+pid_t EndedPid() {
+    pid_t nPid = fork();
+    if (nPid == 0)
+        _exit(0);
+    EXPECT_GT(nPid, 0);
+    waitpid(nPid, nullptr, 0);
+    return nPid;
+}
+
+// A song's new rendering clears the user's cache folder of the song's renderings under other
+// keys and of the temporary files of processes that have ended; nothing else, there or beside the
+// data, is touched.
+TEST_F(SongCacheTest, NewRenderingRemovesTheSongsOldRenderingsAndEndedProcessesPartFiles) {
+    std::string sSong = Song("tune.mid", 400, 400);
+    const std::string sKey = KeyOf(sSong), sOld = KeyOf(sSong, 1), sLink = KeyOf(sSong, 2);
+    const std::string sDead = std::to_string(EndedPid());
+    // The runner's parent is alive; so is process 1, though not ours to signal (EPERM).
+    const std::string sLive = std::to_string(getppid());
+    const std::string sCache = CacheDir();
+    fs::create_directories(sCache);
+    auto Put = [](const std::string& sPath) { std::ofstream(sPath) << "x"; };
+    std::string sError;
+    ASSERT_TRUE(
+        songcache::WriteFile(sCache + "/tune.mid." + sOld + ".wav", sOld, Square(500), sError))
+        << sError;
+    std::vector<std::string> removed = {
+        "tune.mid.abcdef0123456789.wav",
+        "tune.mid." + sKey + ".wav.part" + sDead,
+        "tune.mid." + sOld + ".wav.part" + sDead,
+    };
+    for (const std::string& s : removed)
+        Put(sCache + "/" + s);
+    // Links go, not what they name, nor anything out of the folder.
+    Put(dir / "outside.wav");
+    fs::create_symlink(dir / "outside.wav", sCache + "/tune.mid." + sLink + ".wav");
+    fs::create_symlink(dir / "nowhere", sCache + "/tune.mid.2222222222222222.wav");
+    std::vector<std::string> kept = {
+        "tune.mid." + sOld + ".wav.part" + sLive,
+        "tune.mid." + sKey + ".wav.part1",
+        "other.mid." + sOld + ".wav",
+        "other.mid." + sOld + ".wav.part" + sDead,
+        "xtune.mid." + sOld + ".wav",
+        "TUNE.MID." + sOld + ".wav",
+        "notes.txt",
+        "tune.mid.wav",
+        "tune.mid." + sOld.substr(1) + ".wav",
+        "tune.mid." + sOld + "0.wav",
+        "tune.mid.ABCDEF0123456789.wav",
+        "tune.mid.0123456789abcdeg.wav",
+        "tune.mid." + sOld + ".wav.bak",
+        "tune.mid." + sOld + ".wavx",
+        "tune.mid." + sOld + ".wa",
+        "tune.mid." + sOld + ".wav.part",
+        "tune.mid." + sOld + ".wav.part0",
+        "tune.mid." + sOld + ".wav.part0" + sDead,
+        "tune.mid." + sOld + ".wav.part" + sDead + "x",
+        "tune.mid." + sOld + ".wav.part-" + sDead,
+        "tune.mid." + sOld + ".wav.prt" + sDead,
+    };
+    for (const std::string& s : kept)
+        Put(sCache + "/" + s);
+    // A folder with a rendering's name is not a rendering.
+    fs::create_directory(sCache + "/tune.mid.1111111111111111.wav");
+    kept.push_back("tune.mid.1111111111111111.wav");
+    // Beside the data: the data's own, never the cache's to clear.
+    std::vector<std::string> beside = {"tune.mid." + sOld + ".wav",
+                                       "tune.mid." + sOld + ".wav.part" + sDead};
+    for (const std::string& s : beside)
+        Put(dir / s);
+
+    Open();
+    CMIDI m;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m.Play(sSong.c_str(), hWnd));
+    std::string sNew = sCache + "/tune.mid." + sKey + ".wav";
+    auto tEnd = Clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(sNew) && Clock::now() < tEnd)
+        PumpFor(50);
+    ASSERT_TRUE(fs::exists(sNew)) << "rendered in the background";
+    // Closing the device waits for the rendering thread, which clears the folder once its
+    // rendering is whole.
+    CloseDSound();
+    std::string sErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sErr.find("cannot be removed"), std::string::npos) << sErr;
+
+    kept.push_back("tune.mid." + sKey + ".wav");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(CacheFiles(), kept);
+    EXPECT_TRUE(fs::exists(dir / "outside.wav")) << "a link's target";
+    for (const std::string& s : beside)
+        EXPECT_TRUE(fs::exists(dir / s)) << s;
 }
 
 // Energy of a stretch of samples (left and right summed) in bands of frequency: the squared
