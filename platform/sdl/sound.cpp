@@ -119,10 +119,9 @@ class RENDERER {
             // that has ended, go once the new one is whole (even as the device closes).
             if (bDone) {
                 std::filesystem::path out(job.sOut);
-                for (const std::string& s :
-                     songcache::RemoveStale(out.parent_path().string(),
-                                            std::filesystem::path(job.sSong).filename().string(),
-                                            job.sKey))
+                for (const std::string& s : songcache::RemoveStale(
+                         out.parent_path().string(),
+                         std::filesystem::path(job.sSong).filename().string(), job.sKey))
                     fprintf(stderr, "quillobar: %s\n", Cp949ToUtf8(s).c_str());
             }
             if (m_bStop.load())
