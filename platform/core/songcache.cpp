@@ -350,8 +350,10 @@ std::vector<std::string> RemoveStale(const std::string& sDir, const std::string&
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(sDir, ec), end; !ec && it != end; it.increment(ec)) {
-        fs::file_type type = it->symlink_status(ec).type();
-        if (!ec && (type == fs::file_type::regular || type == fs::file_type::symlink))
+        // An entry gone meanwhile (another process clearing the folder) is passed over.
+        std::error_code ecEntry;
+        fs::file_type type = it->symlink_status(ecEntry).type();
+        if (!ecEntry && (type == fs::file_type::regular || type == fs::file_type::symlink))
             names.push_back(it->path().filename().string());
     }
     std::vector<std::string> errors;
