@@ -63,26 +63,9 @@ void ReadFile(sdlbackend::SETTINGS& s, const std::string& sPath) {
     if (!in)
         return; // no settings file: the defaults
     std::string sText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SETTINGSFILE f;
-    f.bWindowed = s.bWindowed;
-    f.nWinW = s.nWinW;
-    f.nWinH = s.nWinH;
-    f.nScale = s.nScale;
-    f.nMusicVolume = s.nMusicVolume;
-    f.nEffectVolume = s.nEffectVolume;
-    f.anKeyDik = std::move(s.anKeyDik);
-    f.aPadDiks = std::move(s.aPadDiks);
-    for (const SETTINGERROR& e : ReadSettingsText(sText, kSdlNames, f))
+    for (const SETTINGERROR& e : ReadSettingsText(sText, kSdlNames, s))
         fprintf(stderr, "quillobar: %s: line %d: %s; the line is skipped\n", sPath.c_str(), e.nLine,
                 e.sText.c_str());
-    s.bWindowed = f.bWindowed;
-    s.nWinW = f.nWinW;
-    s.nWinH = f.nWinH;
-    s.nScale = f.nScale;
-    s.nMusicVolume = f.nMusicVolume;
-    s.nEffectVolume = f.nEffectVolume;
-    s.anKeyDik = std::move(f.anKeyDik);
-    s.aPadDiks = std::move(f.aPadDiks);
 }
 
 } // namespace

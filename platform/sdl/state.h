@@ -3,6 +3,7 @@
 
 #include "../startup.h"
 #include "../types.h"
+#include "../core/settingsfile.h"
 
 #include <SDL.h>
 
@@ -22,18 +23,15 @@ constexpr int kPadControls = SDL_CONTROLLER_BUTTON_MAX + 2;
 // Platform settings (settings.cpp): the defaults, then the settings file
 // ($XDG_CONFIG_HOME/quillobar/quillobar.ini), then the environment, then the command line, read
 // once (again after Reset).
-struct SETTINGS {
-    bool bWindowed = false;      // QUILLOBAR_WINDOW=1, --window
-    int nWinW = 0, nWinH = 0;    // the window's size; 0: the largest whole multiple that fits
-    SCALE nScale = SCALE::kFit;  // --scale
-    int nMusicVolume = 100;      // percent
-    int nEffectVolume = 100;     // percent
-    std::string sRecord;         // QUILLOBAR_RECORD=FILE, --record
-    std::string sReplay;         // QUILLOBAR_REPLAY=FILE, --replay
-    std::string sSoundFont;      // QUILLOBAR_SOUNDFONT=FILE, else Debian's General MIDI font
-    std::vector<short> anKeyDik; // by SDL scan code: the game's scan code, or -1
-    std::vector<std::vector<int>> aPadDiks; // by pad control: the game's scan codes it holds
-    int nGeneration = 0;                    // grows every time the settings are read again
+// What the settings file sets (platform/core/settingsfile.h), then what only the command line
+// and the environment set.
+struct SETTINGS : SETTINGSFILE {
+    // bWindowed: QUILLOBAR_WINDOW=1, --window; nScale: --scale; nWinW, nWinH: 0 for the largest
+    // whole multiple that fits; anKeyDik by SDL scan code.
+    std::string sRecord;    // QUILLOBAR_RECORD=FILE, --record
+    std::string sReplay;    // QUILLOBAR_REPLAY=FILE, --replay
+    std::string sSoundFont; // QUILLOBAR_SOUNDFONT=FILE, else Debian's General MIDI font
+    int nGeneration = 0;    // grows every time the settings are read again
 };
 // The volumes of the settings, given to the mixer once it is open.
 void ApplyVolumes();
