@@ -266,9 +266,6 @@ void ScaleRow(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal, int nFrom, int n
         p[x] = static_cast<PIXEL>(pPal[pSrc[pMap[x]]]);
 }
 
-// Window columns [nFrom, nTo) of several window rows, two window pixels a picture pixel, with
-// stores that bypass the cache: the 16-byte aligned middle of each row in streaming stores of two
-// picture pixels, the ends in plain 8-byte stores.
 // Window columns [nFrom, nTo) of several window rows, K (2 or 4) window pixels a picture pixel,
 // 32-bit pixels. Each row is written in 16-byte streaming stores, which bypass the cache: the
 // window surface is written far more than the cache holds and only the display reads it. Where

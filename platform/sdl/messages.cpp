@@ -157,10 +157,19 @@ void Reset() {
 
 } // namespace sdlbackend
 
-void BackendPump(int bMayWait) {
+namespace {
+
+// A quit signal becomes the window's close request; the sound's notifications are passed on.
+void TakeRequests() {
     if (MainWindow() && sdlbackend::TakeQuitRequest())
         PostMessage(MainWindow(), WM_CLOSE, 0, 0);
     sdlbackend::PumpSound();
+}
+
+} // namespace
+
+void BackendPump(int bMayWait) {
+    TakeRequests();
     bool bVideo = sdlbackend::VideoReady();
     // SDL's events are looked at once for each worked frame, just before it, while frames run:
     // the frame's keys are latched from everything that came before it, and the loop, which comes
@@ -174,9 +183,7 @@ void BackendPump(int bMayWait) {
     // Give the processor back until the clock reaches the next frame (or the next tick, when no
     // frame is on its way); what came in meanwhile is looked at once the frame is due.
     sdlbackend::WaitUntilTick(WakeTick());
-    sdlbackend::PumpSound();
-    if (MainWindow() && sdlbackend::TakeQuitRequest())
-        PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+    TakeRequests();
     // The frame that was waited for is due: what came in meanwhile counts for it. (While no frames
     // run the next call looks.)
     if (bVideo && FramesRun() && gnPolledFrame != gnFrame) {
