@@ -139,6 +139,33 @@ TEST_F(SongRenderTest, WithoutSoundfontNoSongIsRenderedAndTheBuildSaysSo) {
     EXPECT_TRUE(PathExists(out / "data/Open.Mid"));
 }
 
+TEST_F(SongRenderTest, ASoundfontFluidSynthCannotLoadRendersNothingAndEachSongSaysWhy) {
+    // There and readable, but not a soundfont.
+    out.Write("bad.sf2", "not a soundfont");
+    std::string sFont = out / "bad.sf2";
+    setenv("QUILLOBAR_SOUNDFONT", sFont.c_str(), 1);
+    RUNRESULT r = Build();
+    ASSERT_EQ(r.nExit, 0) << r.sErr;
+    EXPECT_NE(r.sErr.find("Open.Mid: warning: not rendered (the game synthesises it): " + sFont +
+                          ": FluidSynth cannot load the soundfont\n"),
+              std::string::npos)
+        << r.sErr;
+    EXPECT_NE(r.sErr.find("boss.mid: warning: not rendered (the game synthesises it): " + sFont +
+                          ": FluidSynth cannot load the soundfont\n"),
+              std::string::npos)
+        << r.sErr;
+    EXPECT_EQ(Renderings(out / "data"), std::vector<std::string>{}) << "nothing half-written";
+}
+
+TEST(SongRender, ASongThatCannotBeReadIsNamed) {
+    TempDir dir;
+    std::string sError;
+    EXPECT_FALSE(songcache::Render(dir / "Gone.Mid", "/nonexistent.sf2", "0123456789abcdef",
+                                   dir / "Gone.Mid.0123456789abcdef.wav", nullptr, sError));
+    EXPECT_EQ(sError, dir / "Gone.Mid" + ": cannot be read");
+    EXPECT_FALSE(PathExists(dir / "Gone.Mid.0123456789abcdef.wav"));
+}
+
 TEST_F(SongRenderTest, NoRenderLeavesTheSongsAsTheyAre) {
     RUNRESULT r = Build({"--no-render"});
     ASSERT_EQ(r.nExit, 0) << r.sErr;

@@ -23,9 +23,10 @@ struct WRAPCASE {
 };
 
 TEST_F(HeroWrapTest, AHitBeyondTheHitPointsKillsHoweverLarge) {
-    // 100 - 32868 is the lowest value the hit points hold; anything more stays there.
-    const WRAPCASE aCases[] = {
-        {100, 0}, {32868, -32768}, {40000, -32768}, {65636, -32768}, {2000000, -32768}};
+    // 100 - 32868 is the lowest value the hit points hold; anything more (one more, 100 - 32869,
+    // included) stays there.
+    const WRAPCASE aCases[] = {{100, 0},        {32868, -32768}, {32869, -32768},
+                               {40000, -32768}, {65636, -32768}, {2000000, -32768}};
     for (const WRAPCASE& c : aCases) {
         SCOPED_TRACE(c.nPower);
         pHero->nHp = 100;
