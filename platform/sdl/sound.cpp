@@ -23,10 +23,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -146,7 +148,16 @@ class RENDERER {
 
 struct WAVEIMPL {
     Mix_Chunk* pChunk = nullptr;
+    std::string sKey; // its entry in SOUND::chunks
     int nChannel = -1;
+};
+
+// A decoded effect, shared by every wave object loaded from the same unchanged file: a pack's
+// frames name the same few sounds many times over, and each decoded copy is the sound at the
+// device's rate and width.
+struct SHAREDCHUNK {
+    Mix_Chunk* pChunk = nullptr;
+    int nUsers = 0;
 };
 
 struct SOUND {
@@ -154,6 +165,8 @@ struct SOUND {
     bool bMusic = false; // and MIDI can be heard
     std::vector<CMIDI*> midis;
     std::vector<CWAVE*> waves;
+    std::map<std::string, SHAREDCHUNK> chunks; // by file and its stamp
+    std::vector<CWAVE*> channelOwner;          // the wave object that last started each channel
     // The one song of the program.
     bool bSongPlaying = false;
     HWND hSongWnd = nullptr;
@@ -258,13 +271,54 @@ std::string RenderedSong(const std::string& sPath, std::string& sRendering) {
     return "";
 }
 
+// Whether the object's own last start is still sounding on its channel.
+bool OwnSoundPlays(CWAVE* p, const WAVEIMPL* w) {
+    int c = w->nChannel;
+    return gSound.bOpen && w->pChunk && c >= 0 &&
+           c < static_cast<int>(gSound.channelOwner.size()) && gSound.channelOwner[c] == p &&
+           Mix_Playing(c);
+}
+
+// Drops the object's sound: its own playing copy stops, and the decoded sound goes with its
+// last user.
 void FreeChunk(CWAVE* p) {
-    if (WAVEIMPL* w = Impl(p)) {
-        if (w->pChunk && gSound.bOpen)
-            Mix_FreeChunk(w->pChunk);
-        w->pChunk = nullptr;
-        w->nChannel = -1;
+    WAVEIMPL* w = Impl(p);
+    if (!w)
+        return;
+    if (OwnSoundPlays(p, w))
+        Mix_HaltChannel(w->nChannel);
+    std::replace(gSound.channelOwner.begin(), gSound.channelOwner.end(), p,
+                 static_cast<CWAVE*>(nullptr));
+    auto it = w->pChunk ? gSound.chunks.find(w->sKey) : gSound.chunks.end();
+    if (it != gSound.chunks.end() && --it->second.nUsers <= 0) {
+        if (gSound.bOpen)
+            Mix_FreeChunk(it->second.pChunk);
+        gSound.chunks.erase(it);
     }
+    w->pChunk = nullptr;
+    w->sKey.clear();
+    w->nChannel = -1;
+}
+
+// The decoded sound of the file at sPath, shared while the file is unchanged; null when the
+// mixer cannot load it.
+Mix_Chunk* TakeChunk(const std::string& sPath, std::string& sKey) {
+    struct stat st;
+    if (stat(sPath.c_str(), &st) != 0)
+        return nullptr;
+    sKey = sPath + '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+           std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+           std::to_string(st.st_mtim.tv_nsec) + ':' + std::to_string(st.st_ctim.tv_sec) + '.' +
+           std::to_string(st.st_ctim.tv_nsec);
+    auto it = gSound.chunks.find(sKey);
+    if (it == gSound.chunks.end()) {
+        Mix_Chunk* pChunk = Mix_LoadWAV(sPath.c_str());
+        if (!pChunk)
+            return nullptr;
+        it = gSound.chunks.emplace(sKey, SHAREDCHUNK{pChunk, 0}).first;
+    }
+    ++it->second.nUsers;
+    return it->second.pChunk;
 }
 
 // Halts the mixer's song without a notification of its own; the callers decide what to tell.
@@ -440,6 +494,7 @@ void CloseDSound() {
         FreeMusic(p);
     for (CWAVE* p : gSound.waves)
         FreeChunk(p);
+    gSound.channelOwner.clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -512,8 +567,6 @@ CWAVE::CWAVE(int n) : nVoices(n) {
 
 CWAVE::~CWAVE() {
     WAVEIMPL* w = Impl(this);
-    if (w->pChunk && gSound.bOpen && w->nChannel >= 0 && Mix_GetChunk(w->nChannel) == w->pChunk)
-        Mix_HaltChannel(w->nChannel);
     FreeChunk(this);
     delete w;
     pImpl = nullptr;
@@ -527,7 +580,7 @@ void BackendWaveFree(CWAVE* p) {
 
 bool BackendWaveLoad(CWAVE* p, const std::string& sPath, const std::string& sName) {
     if (gSound.bOpen) {
-        Impl(p)->pChunk = Mix_LoadWAV(sPath.c_str());
+        Impl(p)->pChunk = TakeChunk(sPath, Impl(p)->sKey);
         if (!Impl(p)->pChunk) {
             ReportOnce(sName, "cannot load the sound");
             return false;
@@ -540,8 +593,9 @@ int BackendWavePlay(CWAVE* p) {
     WAVEIMPL* w = Impl(p);
     if (!gSound.bOpen || !w->pChunk)
         return 1;
-    // Still playing: start it again on its own channel; otherwise take a free one.
-    if (w->nChannel >= 0 && Mix_Playing(w->nChannel) && Mix_GetChunk(w->nChannel) == w->pChunk) {
+    // Still playing: start it again on its own channel; otherwise take a free one. Another
+    // object of the same sound may have taken the channel since, so the channel's owner decides.
+    if (OwnSoundPlays(p, w)) {
         Mix_PlayChannel(w->nChannel, w->pChunk, 0);
         return 1;
     }
@@ -554,5 +608,10 @@ int BackendWavePlay(CWAVE* p) {
         }
     }
     w->nChannel = nChannel;
+    if (nChannel >= 0) {
+        if (static_cast<int>(gSound.channelOwner.size()) <= nChannel)
+            gSound.channelOwner.resize(nChannel + 1, nullptr);
+        gSound.channelOwner[nChannel] = p;
+    }
     return nChannel >= 0;
 }

@@ -103,6 +103,74 @@ TEST_F(SoundTest, DifferentEffectsPlayTogether) {
     EXPECT_NEAR(Heard().Peak(0, 100000), 8000, 100);
 }
 
+// Wave objects of one file share its decoded sound, yet each plays and stops as its own.
+TEST_F(SoundTest, ObjectsOfOneFileEachRestartOnlyTheirOwnCopy) {
+    Open();
+    std::string sFile = Wav("one.wav", 600, 3000);
+    CWAVE a(10), b(10);
+    ASSERT_TRUE(a.Load(sFile.c_str()));
+    ASSERT_TRUE(b.Load(sFile.c_str()));
+    ASSERT_TRUE(a.Play());
+    PumpFor(800);
+    ASSERT_TRUE(b.Play()); // takes the channel a has finished on
+    PumpFor(200);
+    ASSERT_TRUE(a.Play()); // a's sound is over: a starts anew beside b, not b again
+    PumpFor(1000);
+    AUDIO heard = Heard();
+    auto bursts = heard.Bursts(1000, 50);
+    ASSERT_EQ(bursts.size(), 2u);
+    EXPECT_NEAR(Length(bursts[0]), 600, 40);
+    EXPECT_NEAR(Length(bursts[1]), 800, 60) << "b for 600 ms, a from 200 ms after it";
+    int t = bursts[1].first;
+    EXPECT_NEAR(heard.Peak(t + 260, t + 540), 6000, 100) << "both copies at once";
+    EXPECT_NEAR(heard.Peak(t + 660, t + 740), 3000, 100) << "a alone after b's end";
+}
+
+TEST_F(SoundTest, FreeingOneObjectOfAFileCutsOnlyItsOwnCopy) {
+    Open();
+    std::string sFile = Wav("one.wav", 600, 3000);
+    auto pA = std::make_unique<CWAVE>(10);
+    CWAVE b(10);
+    ASSERT_TRUE(pA->Load(sFile.c_str()));
+    ASSERT_TRUE(b.Load(sFile.c_str()));
+    ASSERT_TRUE(pA->Play());
+    ASSERT_TRUE(b.Play());
+    PumpFor(200);
+    pA.reset();
+    PumpFor(800);
+    ASSERT_TRUE(b.Play()) << "the sound outlives the object that loaded it first";
+    PumpFor(800);
+    AUDIO heard = Heard();
+    auto bursts = heard.Bursts(1000, 50);
+    ASSERT_EQ(bursts.size(), 2u);
+    EXPECT_NEAR(Length(bursts[0]), 600, 40) << "b plays on to its end";
+    EXPECT_NEAR(Length(bursts[1]), 600, 40);
+    int t = bursts[0].first;
+    EXPECT_NEAR(heard.Peak(t + 40, t + 160), 6000, 100);
+    EXPECT_NEAR(heard.Peak(t + 300, t + 560), 3000, 100);
+    EXPECT_NEAR(heard.Peak(bursts[1].first, bursts[1].second), 3000, 100);
+}
+
+TEST_F(SoundTest, AFileChangedOnDiskIsLoadedAfresh) {
+    Open();
+    std::string sFile = Wav("one.wav", 600, 3000);
+    CWAVE a(10), b(10);
+    ASSERT_TRUE(a.Load(sFile.c_str()));
+    Wav("one.wav", 300, 6000);
+    ASSERT_TRUE(b.Load(sFile.c_str()));
+    ASSERT_TRUE(a.Play());
+    PumpFor(800);
+    ASSERT_TRUE(b.Play());
+    PumpFor(600);
+    AUDIO heard = Heard();
+    auto bursts = heard.Bursts(1000, 50);
+    ASSERT_EQ(bursts.size(), 2u);
+    EXPECT_NEAR(Length(bursts[0]), 600, 40) << "a keeps what it loaded";
+    EXPECT_NEAR(heard.Peak(bursts[0].first, bursts[0].second), 3000, 100);
+    EXPECT_NEAR(Length(bursts[1]), 300, 40) << "b has the new file";
+    EXPECT_NEAR(heard.Peak(bursts[1].first, bursts[1].second), 6000, 100);
+}
+
 TEST_F(SoundTest, MissingEffectFileFailsAndIsNamed) {
     Open();
     CWAVE w(10);
