@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 static_assert(offsetof(CRGBMAP, aPal) == 0, "the game reads the colours at the map's start");
@@ -105,7 +107,7 @@ CRGBMAP::~CRGBMAP() {
     pDDPal = nullptr;
     delete[] pCellStart;
     pCellStart = nullptr;
-    delete[] pCandidates;
+    free(pCandidates);
     pCandidates = nullptr;
 }
 
@@ -166,9 +168,9 @@ struct BOX {
 };
 
 // The entries of pIn that can be nearest to some colour in the box: an entry whose least
-// distance to the box exceeds the greatest distance of another can never win there.
-void Prune(const PALENTRY* pPal, const BYTE* pIn, size_t nIn, const BOX& box,
-           std::vector<BYTE>& out) {
+// distance to the box exceeds the greatest distance of another can never win there. They are
+// written to pOut (room for nIn) in their order; returns how many.
+size_t Prune(const PALENTRY* pPal, const BYTE* pIn, size_t nIn, const BOX& box, BYTE* pOut) {
     int aV[3][256];
     for (size_t i = 0; i < nIn; ++i) {
         aV[0][i] = pPal[pIn[i]].peRed;
@@ -192,17 +194,25 @@ void Prune(const PALENTRY* pPal, const BYTE* pIn, size_t nIn, const BOX& box,
     int nWorst = 1 << 30;
     for (size_t i = 0; i < nIn; ++i)
         nWorst = std::min(nWorst, aMax[i]);
+    size_t nOut = 0;
     for (size_t i = 0; i < nIn; ++i)
         if (aMin[i] <= nWorst)
-            out.push_back(pIn[i]);
+            pOut[nOut++] = pIn[i];
+    return nOut;
 }
 
 } // namespace
 
 // Candidate lists are refined from coarse cells to fine ones, each cell starting from its
 // parent's list; they keep palette order, so ties go to the lowest index, and a repeated colour
-// is listed only at its first index.
+// is listed only at its first index. The old look-up goes first, and the finest level, the
+// largest by far, is written where it stays, so that a load between stages costs little more
+// memory than the look-up it leaves.
 void CRGBMAP::BuildLookup() {
+    delete[] pCellStart;
+    pCellStart = nullptr;
+    free(pCandidates);
+    pCandidates = nullptr;
     std::vector<BYTE> aLevel; // candidates of the current level, cell after cell
     std::vector<DWORD> aStart;
     for (int i = 0; i < 256; ++i) {
@@ -214,34 +224,57 @@ void CRGBMAP::BuildLookup() {
             aLevel.push_back(static_cast<BYTE>(i));
     }
     aStart = {0, static_cast<DWORD>(aLevel.size())};
-    for (int nBits = 1; nBits <= kGridBits; ++nBits) {
+    BYTE aCell[256];
+    // Runs f(nCell, box, parent's list, its length) over the cells of the level with nBits a side.
+    auto forCells = [&](int nBits, auto f) {
         const int nGrid = 1 << nBits;
         const int nSide = 256 >> nBits;
-        std::vector<BYTE> aNext;
-        std::vector<DWORD> aNextStart;
-        aNextStart.reserve(static_cast<size_t>(nGrid) * nGrid * nGrid + 1);
+        const int nHalf = nGrid / 2;
+        int nCell = 0;
         for (int ri = 0; ri < nGrid; ++ri)
             for (int gi = 0; gi < nGrid; ++gi)
-                for (int bi = 0; bi < nGrid; ++bi) {
-                    const int nHalf = nGrid / 2;
+                for (int bi = 0; bi < nGrid; ++bi, ++nCell) {
                     const size_t nParent =
                         (static_cast<size_t>(ri / 2) * nHalf + gi / 2) * nHalf + bi / 2;
                     BOX box = {
                         {ri * nSide, gi * nSide, bi * nSide},
                         {ri * nSide + nSide - 1, gi * nSide + nSide - 1, bi * nSide + nSide - 1}};
-                    aNextStart.push_back(static_cast<DWORD>(aNext.size()));
-                    Prune(aPal, aLevel.data() + aStart[nParent],
-                          aStart[nParent + 1] - aStart[nParent], box, aNext);
+                    f(nCell, box, aLevel.data() + aStart[nParent],
+                      static_cast<size_t>(aStart[nParent + 1] - aStart[nParent]));
                 }
+    };
+    for (int nBits = 1; nBits < kGridBits; ++nBits) {
+        std::vector<BYTE> aNext;
+        std::vector<DWORD> aNextStart;
+        aNextStart.reserve((size_t{1} << (3 * nBits)) + 1);
+        forCells(nBits, [&](int, const BOX& box, const BYTE* pIn, size_t nIn) {
+            aNextStart.push_back(static_cast<DWORD>(aNext.size()));
+            size_t n = Prune(aPal, pIn, nIn, box, aCell);
+            aNext.insert(aNext.end(), aCell, aCell + n);
+        });
         aNextStart.push_back(static_cast<DWORD>(aNext.size()));
         aLevel.swap(aNext);
         aStart.swap(aNextStart);
     }
-    delete[] pCellStart;
-    delete[] pCandidates;
-    pCellStart = new DWORD[aStart.size()];
-    memcpy(pCellStart, aStart.data(), aStart.size() * sizeof(DWORD));
-    pCandidates = new BYTE[aLevel.size()];
-    memcpy(pCandidates, aLevel.data(), aLevel.size());
+    // The finest level is written into memory grown in place (realloc moves no pages of a large
+    // block), and cut to its length at the end.
+    constexpr size_t kCells = size_t{1} << (3 * kGridBits);
+    pCellStart = new DWORD[kCells + 1];
+    size_t nAll = 0, nRoom = 0;
+    BYTE* pList = nullptr;
+    forCells(kGridBits, [&](int nCell, const BOX& box, const BYTE* pIn, size_t nIn) {
+        pCellStart[nCell] = static_cast<DWORD>(nAll);
+        if (nAll + nIn > nRoom) {
+            nRoom = std::max(nAll + 256, nRoom * 2);
+            BYTE* pMore = static_cast<BYTE*>(realloc(pList, nRoom));
+            if (!pMore)
+                throw std::bad_alloc();
+            pList = pMore;
+        }
+        nAll += Prune(aPal, pIn, nIn, box, pList + nAll);
+    });
+    pCellStart[kCells] = static_cast<DWORD>(nAll);
+    BYTE* pCut = static_cast<BYTE*>(realloc(pList, std::max<size_t>(nAll, 1)));
+    pCandidates = pCut ? pCut : pList;
     nSerial = NextSerial();
 }

@@ -96,6 +96,19 @@ TEST_F(RgbMapTest, ColorIsNearestForOtherColours) {
     }
 }
 
+TEST_F(RgbMapTest, AMapLoadedAgainAnswersForItsNewColoursOnly) {
+    auto a = RandomPalette(8), b = RandomPalette(9);
+    CRGBMAP map;
+    ASSERT_TRUE(map.Load(WriteMap("a.RGB", a).c_str()));
+    ASSERT_TRUE(map.Load(WriteMap("b.RGB", b).c_str()));
+    EXPECT_FALSE(map.Load((dir / "none.RGB").c_str()));
+    std::mt19937 gen(900);
+    for (int n = 0; n < 20000; ++n) {
+        int r = gen() % 256, g = gen() % 256, bl = gen() % 256;
+        ASSERT_EQ(map.Color(r, g, bl), Nearest(b.data(), r, g, bl)) << r << " " << g << " " << bl;
+    }
+}
+
 TEST_F(RgbMapTest, ColorBreaksTiesTowardsTheLowerIndex) {
     std::vector<PALENTRY> pal(256, PALENTRY{0, 0, 0, 0});
     for (int i = 0; i < 256; ++i)
