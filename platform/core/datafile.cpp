@@ -140,8 +140,9 @@ std::string Resolve(const char* pszName, struct stat* pSt) {
     return "";
 }
 
-// Files up to this size are read whole at their open; larger ones (packs) are read from disk
-// piece by piece.
+// Files up to this size are read whole from their second open on (the per-frame script), and
+// then served from memory; a file opened once (most packs, held open for a stage) and larger
+// files are read from disk piece by piece.
 constexpr off_t kWholeFile = 1 << 20;
 // The bytes of at most this much kept between opens.
 constexpr size_t kKeptBytes = 8 << 20;
@@ -265,18 +266,23 @@ HFILE _lopen(const char* pszName, int) {
     KEPT& k = Kept()[path];
     if (k.bytes && Same(k.stamp, StampOf(st)) && Settled(k))
         return Serve(fd, k.bytes);
+    const bool bAgain = k.read.tv_sec != 0; // opened before
+    if (!bAgain) {
+        k.stamp = StampOf(st);
+        clock_gettime(CLOCK_REALTIME, &k.read);
+        return fd;
+    }
     auto data = std::make_shared<std::vector<char>>();
     if (!ReadWhole(fd, st.st_size, *data)) { // let the reads report it as they would
         lseek(fd, 0, SEEK_SET);
         return fd;
     }
-    const bool bAgain = k.read.tv_sec != 0; // opened before
     if (k.bytes)
         KeptSize() -= k.bytes->size();
     k.bytes.reset();
     k.stamp = StampOf(st);
     clock_gettime(CLOCK_REALTIME, &k.read);
-    if (bAgain && KeptSize() + data->size() <= kKeptBytes) {
+    if (KeptSize() + data->size() <= kKeptBytes) {
         k.bytes = data;
         KeptSize() += data->size();
     }
