@@ -124,6 +124,33 @@ TEST_F(FilesTest, AFileOpenedEveryFrameIsReadAnewWhenItChanges) {
     EXPECT_EQ(ReadVia("Kipo.O"), "<none>");
 }
 
+// The bytes kept between opens are bounded (8 MB); a file that changes and then no longer fits
+// beside the others is read from disk, never served from what it held before.
+TEST_F(FilesTest, AChangedFileThatNoLongerFitsTheKeptBytesIsReadFromDisk) {
+    const std::string sMegabyte(1 << 20, 'm');
+    const std::string sHalf(1 << 19, 'h');
+    auto twice = [&](const char* pszName) {
+        ReadVia(pszName);
+        return ReadVia(pszName);
+    };
+    for (int i = 0; i < 7; ++i) {
+        std::string sName = "pack" + std::to_string(i);
+        Write(sName, sMegabyte);
+        Age(sName.c_str());
+        EXPECT_EQ(twice(sName.c_str()).substr(0, 4), "mmmm");
+    }
+    Write("filler", sHalf);
+    Age("filler");
+    twice("filler");
+    Write("script", "old" + sHalf.substr(3));
+    Age("script");
+    EXPECT_EQ(twice("script").substr(0, 4), "oldh"); // 8 MB kept now
+    Write("script", "new" + sMegabyte.substr(3));
+    Age("script");
+    EXPECT_EQ(twice("script").substr(0, 4), "newm");
+    EXPECT_EQ(ReadVia("script").substr(0, 4), "newm");
+}
+
 TEST_F(FilesTest, TwoHandlesOnOneFileKeepTheirOwnPositions) {
     Write("data.bin", "0123456789");
     Age("data.bin");
