@@ -315,6 +315,10 @@ Mix_Chunk* TakeChunk(const std::string& sPath, std::string& sKey) {
         Mix_Chunk* pChunk = Mix_LoadWAV(sPath.c_str());
         if (!pChunk)
             return nullptr;
+        // The mixer converts into room for its conversion's widest step and keeps all of it.
+        if (pChunk->allocated && pChunk->alen > 0)
+            if (Uint8* p = static_cast<Uint8*>(SDL_realloc(pChunk->abuf, pChunk->alen)))
+                pChunk->abuf = p;
         it = gSound.chunks.emplace(sKey, SHAREDCHUNK{pChunk, 0}).first;
     }
     ++it->second.nUsers;
