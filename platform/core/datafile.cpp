@@ -140,10 +140,12 @@ std::string Resolve(const char* pszName, struct stat* pSt) {
     return "";
 }
 
-// Files up to this size are read whole from their second open on (the per-frame script), and
-// then served from memory; a file opened once (most packs, held open for a stage) and larger
-// files are read from disk piece by piece.
+// Files up to this size that are opened again within kOftenNs of their last open (the per-frame
+// script) are read whole, kept and served from memory; other files (packs, opened once for a
+// stage or now and then for a dialogue, and held open meanwhile) and larger files are read from
+// disk piece by piece.
 constexpr off_t kWholeFile = 1 << 20;
+constexpr long long kOftenNs = 1000000000;
 // The bytes of at most this much kept between opens.
 constexpr size_t kKeptBytes = 8 << 20;
 
@@ -176,7 +178,9 @@ bool Same(const STAMP& a, const STAMP& b) {
 struct KEPT {
     STAMP stamp;
     timespec read{}; // when the bytes were read
-    Bytes bytes;     // empty until the file is opened a second time
+    Bytes bytes;     // empty until the file is opened again soon after an open
+    bool bOpened = false;
+    timespec opened{}; // the last open, on the monotonic clock
 };
 
 std::map<std::string, KEPT>& Kept() {
@@ -264,14 +268,17 @@ HFILE _lopen(const char* pszName, int) {
     if (!S_ISREG(st.st_mode) || st.st_size > kWholeFile)
         return fd;
     KEPT& k = Kept()[path];
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const bool bOften =
+        k.bOpened &&
+        (now.tv_sec - k.opened.tv_sec) * 1000000000LL + (now.tv_nsec - k.opened.tv_nsec) < kOftenNs;
+    k.bOpened = true;
+    k.opened = now;
     if (k.bytes && Same(k.stamp, StampOf(st)) && Settled(k))
         return Serve(fd, k.bytes);
-    const bool bAgain = k.read.tv_sec != 0; // opened before
-    if (!bAgain) {
-        k.stamp = StampOf(st);
-        clock_gettime(CLOCK_REALTIME, &k.read);
+    if (!bOften)
         return fd;
-    }
     auto data = std::make_shared<std::vector<char>>();
     if (!ReadWhole(fd, st.st_size, *data)) { // let the reads report it as they would
         lseek(fd, 0, SEEK_SET);
