@@ -61,6 +61,14 @@ int CTRANS::SetTrans(const CRGBMAP* pNewMap, int a, int b) {
     };
     if (pTable && same(pMap, nMapSerial, nA, nB))
         return 1;
+    // A table built for an earlier load of this same map can never be asked for again: it is
+    // rebuilt where it is, unless the spare is what is asked for, and the spare stays spare. So
+    // a drawer used at one strength holds one table however often the map is loaded.
+    if (pTable && pMap == pNewMap && nMapSerial != pNewMap->nSerial &&
+        !(spare.pTable && same(spare.pMap, spare.nMapSerial, spare.nA, spare.nB))) {
+        Build(pNewMap, a, b);
+        return 1;
+    }
     // The table in use becomes the spare; the old spare is either what is asked for or is
     // rebuilt into it.
     std::swap(pTable, spare.pTable);

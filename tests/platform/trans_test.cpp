@@ -142,6 +142,44 @@ TEST_F(TransTest, AlternatingBetweenTwoStrengthsBuildsEachOnce) {
     EXPECT_EQ(t.nRebuilds, 4);
 }
 
+// Each load of the map (every stage and dialogue) makes the old tables useless: a drawer used at
+// one strength rebuilds its one table and never grows a second.
+TEST_F(TransTest, ADrawerAtOneStrengthKeepsOneTableOverMapLoads) {
+    CTRANS t;
+    ASSERT_TRUE(t.SetTrans(&map, 8, 16));
+    BYTE* pFirst = t.pTable;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(map.Load((dir / "t.RGB").c_str()));
+        ASSERT_TRUE(t.SetTrans(&map, 8, 16));
+        EXPECT_EQ(t.pTable[2 * 256 + 1], Mix(2, 1, 8, 16));
+    }
+    EXPECT_EQ(t.nRebuilds, 4);
+    EXPECT_EQ(t.pTable, pFirst);
+    EXPECT_EQ(t.spare.pTable, nullptr);
+}
+
+TEST_F(TransTest, TwoStrengthsSwapAgainAfterAMapLoad) {
+    CTRANS t;
+    t.SetTrans(&map, 8, 15);
+    t.SetTrans(&map, 8, 16);
+    ASSERT_TRUE(map.Load((dir / "t.RGB").c_str()));
+    for (int i = 0; i < 3; ++i) {
+        t.SetTrans(&map, 8, 16);
+        EXPECT_EQ(t.pTable[2 * 256 + 1], Mix(2, 1, 8, 16));
+        t.SetTrans(&map, 8, 15);
+        EXPECT_EQ(t.pTable[2 * 256 + 1], Mix(2, 1, 8, 15));
+    }
+    EXPECT_EQ(t.nRebuilds, 4) << "each strength built once before the load and once after";
+    // Back to a strength whose table is the spare, from before another load.
+    t.SetTrans(&map, 8, 16);
+    ASSERT_TRUE(map.Load((dir / "t.RGB").c_str()));
+    t.SetTrans(&map, 8, 15);
+    t.SetTrans(&map, 8, 16);
+    t.SetTrans(&map, 8, 15);
+    EXPECT_EQ(t.nRebuilds, 6);
+    EXPECT_EQ(t.pTable[2 * 256 + 1], Mix(2, 1, 8, 15));
+}
+
 TEST_F(TransTest, HugeDenominatorsGiveTheSameMixWithoutOverflow) {
     CTRANS half, huge, top;
     ASSERT_TRUE(half.SetTrans(&map, 8, 16));
