@@ -99,6 +99,12 @@ const SETTINGS& Settings() {
         ReadFile(s, sFile);
     if (!Env("QUILLOBAR_WINDOW").empty())
         s.bWindowed = Env("QUILLOBAR_WINDOW") == "1";
+    if (!Env("QUILLOBAR_RENDERER").empty() &&
+        !ParseRenderer(Env("QUILLOBAR_RENDERER"), s.nRenderer))
+        fprintf(stderr,
+                "quillobar: QUILLOBAR_RENDERER must be auto, surface or texture, not '%s'; it is "
+                "ignored\n",
+                Env("QUILLOBAR_RENDERER").c_str());
     s.sRecord = Env("QUILLOBAR_RECORD");
     s.sReplay = Env("QUILLOBAR_REPLAY");
     s.sSoundFont = FindSoundFont();
