@@ -622,13 +622,15 @@ void ChoosePath() {
         return;
     g.nPathGeneration = set.nGeneration;
     RENDERERMODE nMode = set.nRenderer;
+    DropRenderer();
     if (nMode == RENDERERMODE::kSurface ||
-        (nMode == RENDERERMODE::kAuto && !RenderNodePresent("/dev/dri"))) {
-        DropRenderer();
+        (nMode == RENDERERMODE::kAuto && !RenderNodePresent("/dev/dri")))
         return;
-    }
-    if (g.pRen)
-        return;
+    // The OpenGL renderers make the window again; one that was full screen before comes back
+    // with SDL counting it full screen at a window's size. Out of full screen first, the window's
+    // mode is set again once the path is chosen.
+    if (SDL_GetWindowFlags(g.pWin) & SDL_WINDOW_FULLSCREEN)
+        SDL_SetWindowFullscreen(g.pWin, 0);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     // No vertical sync: the game's speed never depends on the refresh rate.

@@ -5,6 +5,7 @@
 #include "../core/settingsfile.h"
 #include "state.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -99,8 +100,10 @@ const SETTINGS& Settings() {
         ReadFile(s, sFile);
     if (!Env("QUILLOBAR_WINDOW").empty())
         s.bWindowed = Env("QUILLOBAR_WINDOW") == "1";
-    if (!Env("QUILLOBAR_RENDERER").empty() &&
-        !ParseRenderer(Env("QUILLOBAR_RENDERER"), s.nRenderer))
+    std::string sRenderer = Env("QUILLOBAR_RENDERER");
+    for (char& c : sRenderer)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (!sRenderer.empty() && !ParseRenderer(sRenderer, s.nRenderer))
         fprintf(stderr,
                 "quillobar: QUILLOBAR_RENDERER must be auto, surface or texture, not '%s'; it is "
                 "ignored\n",

@@ -100,6 +100,13 @@ const SKIPCASE kSkipCases[] = {
      "[display]\nmode = fullscreen\nmode = full\nscale = Fit\nscale = wide\n",
      {{3, "mode must be window or fullscreen, not 'full'"},
       {5, "scale must be integer, fit or stretch, not 'wide'"}}},
+    {"Renderers",
+     "[display]\nrenderer = auto\nrenderer = Surface\nrenderer = TEXTURE\nrenderer = opengl\n"
+     "renderer =\nrenderer = texture surface\n[sound]\nrenderer = auto\n",
+     {{5, "renderer must be auto, surface or texture, not 'opengl'"},
+      {6, "renderer must be auto, surface or texture, not ''"},
+      {7, "renderer must be auto, surface or texture, not 'texture surface'"},
+      {9, "'renderer' is not a setting of [sound]"}}},
     {"Keys",
      "[keys]\nJUMP = Z\nRETURN = NoSuchKey\nRETURN = Z, F11\nLEFT = Far\nDIK_ = A\n"
      "dik_left = a, left ctrl\n",
@@ -140,6 +147,13 @@ TEST(SettingsFileTest, TheLinesTakenSetTheirValuesAndTheRestKeepTheDefaults) {
     EXPECT_EQ(s.nScale, sdlbackend::SCALE::kInteger);
     EXPECT_EQ(s.nMusicVolume, 0);
     EXPECT_EQ(s.nEffectVolume, 40);
+    EXPECT_EQ(s.nRenderer, RENDERERMODE::kAuto) << "the default";
+    ReadSettingsText("[display]\nrenderer = Texture\nrenderer = hardware\n", kNames, s);
+    EXPECT_EQ(s.nRenderer, RENDERERMODE::kTexture);
+    ReadSettingsText("[display]\nrenderer = surface\n", kNames, s);
+    EXPECT_EQ(s.nRenderer, RENDERERMODE::kSurface);
+    ReadSettingsText("[display]\nrenderer = auto\n", kNames, s);
+    EXPECT_EQ(s.nRenderer, RENDERERMODE::kAuto);
     ReadSettingsText("[display]\nscale = fit", kNames, s);
     EXPECT_EQ(s.nScale, sdlbackend::SCALE::kFit) << "a last line without its line end counts";
 }
