@@ -495,8 +495,9 @@ bool DrawTexture(const std::vector<BYTE>& vis, int nFrom, int nTo, int nTop, int
         g.pTex = SDL_CreateTexture(g.pRen, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    nTexW, gScreens.nH);
         if (!g.pTex) {
-            fprintf(stderr, "quillobar: the renderer cannot make the picture's texture (%s): the "
-                            "window's own picture is used\n",
+            fprintf(stderr,
+                    "quillobar: the renderer cannot make the picture's texture (%s): the "
+                    "window's own picture is used\n",
                     SDL_GetError());
             DropRenderer();
             return false;
@@ -637,8 +638,9 @@ void ChoosePath() {
     SDL_Renderer* pRen = SDL_CreateRenderer(g.pWin, -1, 0);
     if (!pRen) {
         if (nMode == RENDERERMODE::kTexture)
-            fprintf(stderr, "quillobar: no renderer for the texture path (%s): the window's own "
-                            "picture is used\n",
+            fprintf(stderr,
+                    "quillobar: no renderer for the texture path (%s): the window's own "
+                    "picture is used\n",
                     SDL_GetError());
         return;
     }

@@ -26,8 +26,8 @@ constexpr int kPadControls = SDL_CONTROLLER_BUTTON_MAX + 2;
 // What the settings file sets (platform/core/settingsfile.h), then what only the command line
 // and the environment set.
 struct SETTINGS : SETTINGSFILE {
-    // bWindowed: QUILLOBAR_WINDOW=1, --window; nScale: --scale; nRenderer: QUILLOBAR_RENDERER; nWinW, nWinH: 0 for the largest
-    // whole multiple that fits; anKeyDik by SDL scan code.
+    // bWindowed: QUILLOBAR_WINDOW=1, --window; nScale: --scale; nRenderer: QUILLOBAR_RENDERER;
+    // nWinW, nWinH: 0 for the largest whole multiple that fits; anKeyDik by SDL scan code.
     std::string sRecord;    // QUILLOBAR_RECORD=FILE, --record
     std::string sReplay;    // QUILLOBAR_REPLAY=FILE, --replay
     std::string sSoundFont; // QUILLOBAR_SOUNDFONT=FILE, else Debian's General MIDI font

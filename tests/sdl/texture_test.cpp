@@ -8,6 +8,7 @@
 #include "xdisplay.h"
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
@@ -197,14 +198,12 @@ TEST_F(TexturePathTest, TheTexturePathShowsTheSameFramesAsTheWindowsOwnPicture) 
             for (size_t k = 0; k < texture[i].pixels.size(); ++k)
                 if (texture[i].pixels[k] != surface[i].pixels[k] && nDiffer++ == 0)
                     nFirst = k;
-            EXPECT_EQ(nDiffer, 0u) << p.pszSdlDriver << ": frame " << i << ", first at ("
-                                   << nFirst % kScreenW << ", " << nFirst / kScreenW << "): "
-                                   << int(texture[i].pixels[nFirst].r) << ","
-                                   << int(texture[i].pixels[nFirst].g) << ","
-                                   << int(texture[i].pixels[nFirst].b) << " for "
-                                   << int(surface[i].pixels[nFirst].r) << ","
-                                   << int(surface[i].pixels[nFirst].g) << ","
-                                   << int(surface[i].pixels[nFirst].b);
+            EXPECT_EQ(nDiffer, 0u)
+                << p.pszSdlDriver << ": frame " << i << ", first at (" << nFirst % kScreenW << ", "
+                << nFirst / kScreenW << "): " << int(texture[i].pixels[nFirst].r) << ","
+                << int(texture[i].pixels[nFirst].g) << "," << int(texture[i].pixels[nFirst].b)
+                << " for " << int(surface[i].pixels[nFirst].r) << ","
+                << int(surface[i].pixels[nFirst].g) << "," << int(surface[i].pixels[nFirst].b);
         }
     }
 }
@@ -284,6 +283,95 @@ TEST_F(TexturePathTest, TheMessageBoxLooksTheSameOnTheTexturePath) {
         Close();
     }
     EXPECT_TRUE(shots[0].pixels == shots[1].pixels);
+}
+
+} // namespace
+
+namespace {
+
+// The game program with the texture path forced (SDL's default renderer: OpenGL, on Mesa's
+// llvmpipe here) or the window's own picture.
+std::vector<std::pair<std::string, std::string>> ProgramEnv(const TempDir& dir,
+                                                            const char* pszRenderer) {
+    return {{"SDL_AUDIODRIVER", "disk"},
+            {"SDL_DISKAUDIOFILE", dir / "audio.raw"},
+            {"XDG_CONFIG_HOME", dir / "config"},
+            {"MESA_SHADER_CACHE_DISABLE", "true"},
+            {"QUILLOBAR_RENDERER", pszRenderer}};
+}
+
+// Whether the program behind the window has loaded an OpenGL library (the OpenGL renderer's),
+// by its process id as the window gives it; -1 when its window or its maps cannot be found.
+int LoadedOpenGl(RealRun& run, const std::string& sDisplay = "") {
+    std::string sId;
+    for (int i = 0; i < 200 && sId.empty() && run.Running(); ++i) {
+        sId = run.WindowId(sDisplay);
+        if (sId.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (sId.empty())
+        return -1;
+    std::string sEnv = sDisplay.empty() ? "" : "DISPLAY=" + sDisplay + " ";
+    std::string sPid = Output(sEnv + "xprop -id " + sId + " _NET_WM_PID | sed 's/.*= //'");
+    std::string sMaps = ReadFile("/proc/" + std::to_string(atoi(sPid.c_str())) + "/maps");
+    if (sMaps.empty())
+        return -1;
+    return sMaps.find("/libGL") != std::string::npos ? 1 : 0;
+}
+
+TEST(TexturePathProgramTest, AReplaysPicturesAreTheSameOnBothPathsAndAutoStartsNoOpenGl) {
+    if (!HasTool("xdotool"))
+        GTEST_SKIP() << "xdotool (Debian package xdotool) is needed to find the program's window";
+    bool bNode = RenderNodePresent("/dev/dri");
+    std::vector<std::string> pictures;
+    for (const char* pszRenderer : {"surface", "texture", "auto"}) {
+        TempDir dir;
+        // Return skips the logo; the title fades in; Escape ends the program.
+        dir.Write("input.txt", "5 +DIK_RETURN\n6 -DIK_RETURN\n# screenshot 200 " +
+                                   (dir / "fading.png") + "\n# screenshot 330 " +
+                                   (dir / "title.png") + "\n330 +DIK_ESCAPE\n");
+        auto env = ProgramEnv(dir, pszRenderer);
+        env.push_back({"QUILLOBAR_REPLAY", dir / "input.txt"});
+        RealRun run(QUILL_BIN_640, env, dir / "err.txt");
+        int nGl = LoadedOpenGl(run);
+        if (strcmp(pszRenderer, "auto") != 0 || !bNode) {
+            EXPECT_EQ(nGl, strcmp(pszRenderer, "texture") == 0 ? 1 : 0) << pszRenderer;
+        }
+        ASSERT_EQ(run.Wait(30000), 0) << pszRenderer << "\n" << ReadFile(dir / "err.txt");
+        EXPECT_EQ(ReadFile(dir / "err.txt").find("quillobar:"), std::string::npos)
+            << pszRenderer << "\n"
+            << ReadFile(dir / "err.txt");
+        pictures.push_back(ReadFile(dir / "fading.png") + ReadFile(dir / "title.png"));
+        EXPECT_GT(pictures.back().size(), 1000u) << pszRenderer;
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+    EXPECT_TRUE(pictures[0] == pictures[2]);
+}
+
+TEST(TexturePathProgramTest, ProgramEndsPromptlyWithAMessageWhenItsXServerDies) {
+    OTHERXVFB server;
+    ASSERT_FALSE(server.Display().empty()) << "a second Xvfb did not start";
+    TempDir dir;
+    auto env = ProgramEnv(dir, "texture");
+    env.push_back({"DISPLAY", server.Display()});
+    RealRun run(QUILL_BIN_640, env, dir / "err.txt");
+    // Up and showing its logo: the sound device, opened after the display, has begun to write.
+    auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (run.Running() && ReadFile(dir / "audio.raw").size() < 44100 &&
+           std::chrono::steady_clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(run.Running()) << ReadFile(dir / "err.txt");
+    if (HasTool("xdotool")) {
+        EXPECT_EQ(LoadedOpenGl(run, server.Display()), 1) << "the OpenGL renderer's";
+    }
+    server.Kill();
+    int nExit = run.Wait(5000);
+    std::string sErr = ReadFile(dir / "err.txt");
+    ASSERT_NE(nExit, -1) << "still running five seconds after its display died\n" << sErr;
+    EXPECT_EQ(nExit, 1) << sErr;
+    EXPECT_NE(sErr.find("quillobar: lost the connection to the display " + server.Display()),
+              std::string::npos)
+        << sErr;
 }
 
 } // namespace
