@@ -599,6 +599,19 @@ void Present() {
     memcpy(g.aShownPal, gScreens.aShown, sizeof(gScreens.aShown));
 }
 
+// A renderer whose device was reset (Direct3D's lost device) has lost its textures: the picture's
+// is made again and everything drawn again at the next present.
+int OnRenderEvent(void*, SDL_Event* e) {
+    if (e->type == SDL_RENDER_DEVICE_RESET && g.pRen) {
+        if (g.pTex)
+            SDL_DestroyTexture(g.pTex);
+        g.pTex = nullptr;
+        g.bRedraw = true;
+        g.bDirty = true;
+    }
+    return 1;
+}
+
 // The glGetString of the current OpenGL context, found through SDL, so that the program needs no
 // OpenGL library of its own.
 const char* GlRendererText() {
@@ -654,6 +667,10 @@ void ChoosePath() {
         g.bRedraw = true;
         return;
     }
+    static bool bWatching = false;
+    if (!bWatching)
+        SDL_AddEventWatch(OnRenderEvent, nullptr);
+    bWatching = true;
     g.pRen = pRen;
     g.sPath = std::string("texture ") + pszName;
     g.bRedraw = true;
