@@ -664,7 +664,6 @@ void ChoosePath() {
         !HardwareRenderer(pszName, (info.flags & SDL_RENDERER_ACCELERATED) != 0,
                           strncmp(pszName, "opengl", 6) == 0 ? GlRendererText() : nullptr)) {
         SDL_DestroyRenderer(pRen);
-        g.bRedraw = true;
         return;
     }
     static bool bWatching = false;
@@ -673,7 +672,6 @@ void ChoosePath() {
     bWatching = true;
     g.pRen = pRen;
     g.sPath = std::string("texture ") + pszName;
-    g.bRedraw = true;
 }
 
 bool CountsFocus() {

@@ -185,6 +185,13 @@ class TexturePathTest : public SdlTest {
             SDL_SetWindowSize(sdlbackend::Window(), 1000, 700);
             sdlbackend::Redraw();
             shots.push_back(Shown());
+            // There (933 x 700 shown: no whole number of columns a picture column) a few
+            // pixels change again.
+            EXPECT_TRUE(CBmpScrV->Lock());
+            CBmpScrV->ppLine[9][nW / 3] = 2;
+            CBmpScrV->ppLine[nH / 2 + 3][nW - 2] = 1;
+            CBmpScrV->Unlock();
+            shots.push_back(Shown());
             sdlbackend::ToggleFullscreen();
             shots.push_back(Shown());
             Close();
@@ -195,12 +202,12 @@ class TexturePathTest : public SdlTest {
 
 TEST_F(TexturePathTest, TheTexturePathShowsTheSameFramesAsTheWindowsOwnPicture) {
     std::vector<SHOT> surface = Frames(kSurface);
-    ASSERT_EQ(surface.size(), 16u);
+    ASSERT_EQ(surface.size(), 18u);
     for (const SHOT& s : surface)
         ASSERT_EQ(s.nW, kScreenW) << "a screenshot failed";
     // Full screen: 1280 x 960, black bars of 32 rows above and below; the first picture's
     // pixel (0, 0) is index 4 of the palette, (4, 251, 2).
-    for (int nShot : {0, 8}) {
+    for (int nShot : {0, 8, 9, 17}) {
         for (int x : {0, 640, 1279}) {
             EXPECT_EQ(surface[nShot].At(x, 31), (RGB{0, 0, 0})) << nShot << " " << x;
             EXPECT_EQ(surface[nShot].At(x, 992), (RGB{0, 0, 0})) << nShot << " " << x;
@@ -254,8 +261,9 @@ TEST_F(TexturePathTest, TheSettingsFileAndTheEnvironmentChooseThePath) {
               std::string::npos)
         << sErr;
     Close();
-    // The environment wins over the file; a value it does not know is named and left out.
-    Setting("QUILLOBAR_RENDERER", "surface");
+    // The environment wins over the file, in any letter case; a value it does not know is named
+    // and left out.
+    Setting("QUILLOBAR_RENDERER", "Surface");
     Open(64, 48);
     EXPECT_EQ(sdlbackend::DisplayPath(), "surface");
     Close();
