@@ -22,10 +22,16 @@ int KeyCode(const char* pszName) {
     return strcasecmp(pszName, "Far") == 0 ? 9 : -1;
 }
 
-// Pad buttons a 0, b 1, dpleft 2 (the triggers 3 and 4), and "paddle1" 7, past the controls.
+// Pad buttons a 0, b 1, dpleft 2 (the triggers 3 and 4), and "paddle1" 7 and "paddle2" 5, past
+// the controls.
 int PadButton(const char* pszName) {
     const std::string s = pszName;
-    return s == "a" ? 0 : s == "b" ? 1 : s == "dpleft" ? 2 : s == "paddle1" ? 7 : -1;
+    return s == "a"         ? 0
+           : s == "b"       ? 1
+           : s == "dpleft"  ? 2
+           : s == "paddle1" ? 7
+           : s == "paddle2" ? 5
+                            : -1;
 }
 
 const SETTINGNAMES kNames = {KeyCode, PadButton, 4, 3, 4};
@@ -117,11 +123,12 @@ const SKIPCASE kSkipCases[] = {
       {6, "'DIK_' is not a key the game reads"}}},
     {"PadButtons",
      "[pad]\nguide = RETURN\npaddle1 = RETURN\na = RETURN NOPE\nb = RETURN, X\n"
-     "LeftTrigger = RETURN\n",
+     "LeftTrigger = RETURN\npaddle2 = RETURN\n",
      {{2, "'guide' is not a pad button"},
       {3, "'paddle1' is not a pad button"},
       {4, "'NOPE' is not a key the game reads"},
-      {5, "'RETURN,' is not a key the game reads"}}},
+      {5, "'RETURN,' is not a key the game reads"},
+      {7, "'paddle2' is not a pad button"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, SkippedLineTest, ::testing::ValuesIn(kSkipCases),
