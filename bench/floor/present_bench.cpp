@@ -1,6 +1,10 @@
 // The real backend's presenter (platform/sdl/display.cpp) on SDL's dummy video driver: the window
 // surface is plain memory and its update shows nothing, so what is timed is the presenter's own
-// work, finding the changed rows and columns and scaling them into the window, per flip.
+// work, finding the changed rows and columns and scaling them into the window, per flip. The
+// *Texture cases take the texture path instead: the changed rectangle converted into a texture,
+// which SDL's software renderer (the only one on the dummy driver) scales into the window. With
+// SDL_VIDEODRIVER=x11 and a DISPLAY, the same cases run on that display (the texture path then on
+// SDL's default renderer).
 //
 // The game's two pictures as they reach the screen of 1280 x 1024 that scripts/bench --running
 // uses: 640 x 480 shown 2x in 1280 x 960 (all changing, or only the 320 x 200 play field at
@@ -10,6 +14,7 @@
 #include "platform/core/flipchain.h"
 #include "platform/display.h"
 #include "platform/messages.h"
+#include "platform/sdl/state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +50,7 @@ HWND Window() {
     std::ofstream(dir / "quillobar" / "quillobar.ini")
         << "[display]\nmode = window\nsize = 1280x960\n";
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     WNDCLASS wc{};
     wc.lpfnWndProc = Proc;
     wc.lpszClassName = "Quillobar";
@@ -89,7 +94,9 @@ bool Open(int nW, int nH, AREA a) {
     return true;
 }
 
-void Flips(benchmark::State& state, int nW, int nH, AREA a) {
+void Flips(benchmark::State& state, int nW, int nH, AREA a, const char* pszPath = "surface") {
+    setenv("QUILLOBAR_RENDERER", pszPath, 1);
+    sdlbackend::ResetSettings();
     if (!Open(nW, nH, a)) {
         state.SkipWithError("no window on SDL's dummy video driver");
         return;
@@ -97,6 +104,8 @@ void Flips(benchmark::State& state, int nW, int nH, AREA a) {
     for (auto _ : state)
         Flip();
     state.counters["changed_px"] = static_cast<double>(a.nW) * a.nH;
+    if (sdlbackend::DisplayPath().rfind(pszPath, 0) != 0)
+        state.SkipWithError(("the display path is " + sdlbackend::DisplayPath()).c_str());
     CloseDDraw();
 }
 
@@ -120,6 +129,26 @@ void BM_Present640Unchanged(benchmark::State& state) {
     Flips(state, 640, 480, {0, 0, 0, 0});
 }
 BENCHMARK(BM_Present640Unchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_Present640AllTexture(benchmark::State& state) {
+    Flips(state, 640, 480, {0, 0, 640, 480}, "texture");
+}
+BENCHMARK(BM_Present640AllTexture)->Unit(benchmark::kMicrosecond);
+
+void BM_Present640FieldTexture(benchmark::State& state) {
+    Flips(state, 640, 480, {160, 140, 320, 200}, "texture");
+}
+BENCHMARK(BM_Present640FieldTexture)->Unit(benchmark::kMicrosecond);
+
+void BM_Present320AllTexture(benchmark::State& state) {
+    Flips(state, 320, 200, {0, 0, 320, 200}, "texture");
+}
+BENCHMARK(BM_Present320AllTexture)->Unit(benchmark::kMicrosecond);
+
+void BM_Present640UnchangedTexture(benchmark::State& state) {
+    Flips(state, 640, 480, {0, 0, 0, 0}, "texture");
+}
+BENCHMARK(BM_Present640UnchangedTexture)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

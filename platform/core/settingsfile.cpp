@@ -98,6 +98,11 @@ std::string SettingLine(const SETTINGNAMES& names, SETTINGSFILE& s, const std::s
                 return "scale must be integer, fit or stretch, not '" + sValue + "'";
             return "";
         }
+        if (sKey == "renderer") {
+            if (!ParseRenderer(Lower(sValue), s.nRenderer))
+                return "renderer must be auto, surface or texture, not '" + sValue + "'";
+            return "";
+        }
     } else if (sSection == "sound") {
         if (sKey == "music" || sKey == "effects") {
             long n = 0;
@@ -165,6 +170,18 @@ bool ParseScale(const std::string& s, SCALE& n) {
 }
 
 } // namespace sdlbackend
+
+bool ParseRenderer(const std::string& s, RENDERERMODE& n) {
+    if (s == "auto")
+        n = RENDERERMODE::kAuto;
+    else if (s == "surface")
+        n = RENDERERMODE::kSurface;
+    else if (s == "texture")
+        n = RENDERERMODE::kTexture;
+    else
+        return false;
+    return true;
+}
 
 std::vector<SETTINGERROR> ReadSettingsText(const std::string& sText, const SETTINGNAMES& names,
                                            SETTINGSFILE& s) {

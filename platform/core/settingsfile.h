@@ -8,12 +8,21 @@
 #include <string>
 #include <vector>
 
+// How the real backend puts the picture on the screen: the window's own picture scaled by the
+// processor, a renderer's texture scaled by the renderer, or the texture where the renderer is
+// the graphics hardware's and the window's picture elsewhere.
+enum class RENDERERMODE { kAuto, kSurface, kTexture };
+
+// "auto", "surface" or "texture" (lower case); false for anything else.
+bool ParseRenderer(const std::string& s, RENDERERMODE& n);
+
 // What the settings file can set. The reader changes only what the file names, so the fields
 // hold the defaults on the way in.
 struct SETTINGSFILE {
     bool bWindowed = false;
     int nWinW = 0, nWinH = 0; // 64x48 to 16384x16384
     sdlbackend::SCALE nScale = sdlbackend::SCALE::kFit;
+    RENDERERMODE nRenderer = RENDERERMODE::kAuto;
     int nMusicVolume = 100;  // percent
     int nEffectVolume = 100; // percent
     // By the backend's key code: the game's scan code it gives, or -1.

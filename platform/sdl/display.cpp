@@ -1,11 +1,15 @@
 // The display: the screens of the flipping chain in memory, shown in the program's window scaled
 // with nearest-neighbour sampling to a centred 4:3 picture (or a whole multiple of it, or the
-// whole window, as the settings say). Only what changed since the last showing is drawn again.
+// whole window, as the settings say). Only what changed since the last showing is drawn again:
+// into the window's own picture, scaled here (the surface path), or, where the renderer is the
+// graphics hardware's or the settings ask for it, into a texture the renderer scales (the
+// texture path).
 #include "../core/backend.h"
 #include "../display.h"
 #include "../core/flipchain.h"
 #include "../../res/icon.h"
 #include "../../tools/png.h"
+#include "rendererchoice.h"
 #include "state.h"
 
 #include <algorithm>
@@ -41,6 +45,18 @@ struct DISPLAY {
     std::vector<int> spanFrom, spanTo; // changed columns of each picture row
     std::vector<SDL_Rect> rects;
     bool bPresented = false; // shown since the current frame began
+    // The texture path: a renderer on the window, and the picture (scaled across where the
+    // window's columns are not a whole number a picture column) in a texture it scales.
+    SDL_Renderer* pRen = nullptr;
+    SDL_Texture* pTex = nullptr;
+    int nTexW = 0;
+    int nTexH = 0;
+    int nPathGeneration = 0; // the settings' generation the path was chosen for
+    std::string sPath = "surface";
+    struct COPY {
+        SDL_Rect src, dst;
+    };
+    std::vector<COPY> copies; // texture rows to window rows, a whole number of rows each
 };
 
 DISPLAY g;
@@ -219,12 +235,9 @@ void SetWindowMode(bool bFullscreen) {
 void Layout(int nSurfW, int nSurfH) {
     g.nSurfW = nSurfW;
     g.nSurfH = nSurfH;
-    int nDstW = nSurfW;
-    int nDstH = nSurfW * 3 / 4;
-    if (nDstH > nSurfH) {
-        nDstH = nSurfH;
-        nDstW = nSurfH * 4 / 3;
-    }
+    SDL_Rect area = sdlbackend::FourByThree(nSurfW, nSurfH);
+    int nDstW = area.w;
+    int nDstH = area.h;
     sdlbackend::SCALE nScale = sdlbackend::Settings().nScale;
     int nBaseW = gScreens.nW;
     int nBaseH = gScreens.nW * 3 / 4;
@@ -246,14 +259,14 @@ void Layout(int nSurfW, int nSurfH) {
         g.ymap[y] = static_cast<int>(static_cast<long long>(y) * gScreens.nH / nDstH);
 }
 
-// Window columns [nFrom, nTo) of one window row from its picture row.
+// Columns [nFrom, nTo) of one row nShownW wide (the window's picture, or the texture) from its
+// picture row, written from pDst on.
 template <typename PIXEL>
-void ScaleRow(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal, int nFrom, int nTo) {
+void ScaleRow(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal, int nFrom, int nTo, int nShownW) {
     PIXEL* p = reinterpret_cast<PIXEL*>(pDst);
-    if (g.dst.w % gScreens.nW == 0) {
+    if (nShownW % gScreens.nW == 0) {
         // A whole number of window pixels a picture pixel, the usual case: no column table.
-        int k = g.dst.w / gScreens.nW;
-        p += nFrom;
+        int k = nShownW / gScreens.nW;
         for (int x = nFrom / k; x < nTo / k; ++x) {
             PIXEL v = static_cast<PIXEL>(pPal[pSrc[x]]);
             for (int j = 0; j < k; ++j)
@@ -263,7 +276,7 @@ void ScaleRow(BYTE* pDst, const BYTE* pSrc, const Uint32* pPal, int nFrom, int n
     }
     const int* pMap = g.xmap.data();
     for (int x = nFrom; x < nTo; ++x)
-        p[x] = static_cast<PIXEL>(pPal[pSrc[pMap[x]]]);
+        *p++ = static_cast<PIXEL>(pPal[pSrc[pMap[x]]]);
 }
 
 // Window columns [nFrom, nTo) of several window rows, K (2 or 4) window pixels a picture pixel,
@@ -361,51 +374,30 @@ void Changed(const BYTE* a, const BYTE* b, int n, int& nFirst, int& nLast) {
     nLast = j;
 }
 
-void Present() {
-    g.bDirty = false;
-    g.bPresented = true;
-    if (!g.pWin || gScreens.order.empty())
-        return;
-    SDL_Surface* s = SDL_GetWindowSurface(g.pWin);
-    if (!s || s->format->BytesPerPixel < 2)
-        return;
-    bool bLayout = g.bRedraw || s->w != g.nSurfW || s->h != g.nSurfH;
-    bool bAll = bLayout || g.shownPixels.size() != gScreens.buffers[gScreens.order[0]].size() ||
-                memcmp(gScreens.aShown, g.aShownPal, sizeof(gScreens.aShown)) != 0;
-    const std::vector<BYTE>& vis = gScreens.buffers[gScreens.order[0]];
-    // The picture columns that changed in each row, and across all rows.
-    g.spanFrom.assign(gScreens.nH, 0);
-    g.spanTo.assign(gScreens.nH, bAll ? gScreens.nW : 0);
-    int nFrom = bAll ? 0 : gScreens.nW;
-    int nTo = bAll ? gScreens.nW : 0;
-    if (!bAll) {
-        for (int y = 0; y < gScreens.nH; ++y) {
-            Changed(&vis[y * gScreens.nW], &g.shownPixels[y * gScreens.nW], gScreens.nW,
-                    g.spanFrom[y], g.spanTo[y]);
-            if (g.spanFrom[y] < g.spanTo[y]) {
-                nFrom = std::min(nFrom, g.spanFrom[y]);
-                nTo = std::max(nTo, g.spanTo[y]);
-            }
-        }
-    }
-    if (nFrom >= nTo)
-        return;
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
-        return;
-    if (bLayout) {
-        Layout(s->w, s->h);
-        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    }
-    Uint32 aPal[256];
+// Window columns of a picture column span in a row dst.w wide: those whose picture column lies
+// inside it.
+int Column(int x) {
+    return static_cast<int>((static_cast<long long>(x) * g.dst.w + gScreens.nW - 1) / gScreens.nW);
+}
+
+// The palette as 32-bit pixels of the format.
+void MapPalette(const SDL_PixelFormat* pFormat, Uint32* aPal) {
     for (int i = 0; i < 256; ++i)
-        aPal[i] = SDL_MapRGB(s->format, gScreens.aShown[i].peRed, gScreens.aShown[i].peGreen,
+        aPal[i] = SDL_MapRGB(pFormat, gScreens.aShown[i].peRed, gScreens.aShown[i].peGreen,
                              gScreens.aShown[i].peBlue);
+}
+
+// The surface path: the changed columns [nFrom, nTo) of the changed rows scaled into the
+// window's picture and the rectangles they cover handed to the display. False when the picture
+// cannot be written.
+bool DrawSurface(SDL_Surface* s, const std::vector<BYTE>& vis, int nFrom, int nTo, bool bLayout) {
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
+        return false;
+    if (bLayout)
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    Uint32 aPal[256];
+    MapPalette(s->format, aPal);
     int nBpp = s->format->BytesPerPixel;
-    // Window columns of a picture column span: those whose picture column lies inside it.
-    auto Column = [&](int x) {
-        return static_cast<int>((static_cast<long long>(x) * g.dst.w + gScreens.nW - 1) /
-                                gScreens.nW);
-    };
     g.rects.clear();
     BYTE* apRows[64];
     for (int y = 0; y < g.dst.h;) {
@@ -424,15 +416,15 @@ void Present() {
             if (nBpp == 4 && g.dst.w % gScreens.nW == 0) {
                 ScaleRows32(apRows, nRows, pSrc, aPal, x0, x1);
             } else {
+                BYTE* pFrom = apRows[0] + x0 * nBpp;
                 if (nBpp == 4)
-                    ScaleRow<Uint32>(apRows[0], pSrc, aPal, x0, x1);
+                    ScaleRow<Uint32>(pFrom, pSrc, aPal, x0, x1, g.dst.w);
                 else if (nBpp == 2)
-                    ScaleRow<Uint16>(apRows[0], pSrc, aPal, x0, x1);
+                    ScaleRow<Uint16>(pFrom, pSrc, aPal, x0, x1, g.dst.w);
                 else
                     ScaleRow24(apRows[0], pSrc, aPal, x0, x1);
                 for (int i = 1; i < nRows; ++i)
-                    memcpy(apRows[i] + x0 * nBpp, apRows[0] + x0 * nBpp,
-                           static_cast<size_t>(x1 - x0) * nBpp);
+                    memcpy(apRows[i] + x0 * nBpp, pFrom, static_cast<size_t>(x1 - x0) * nBpp);
             }
             if (!g.rects.empty() && g.rects.back().y + g.rects.back().h == g.dst.y + y)
                 g.rects.back().h += nRows;
@@ -450,6 +442,151 @@ void Present() {
         SDL_UpdateWindowSurface(g.pWin);
     else if (!g.rects.empty())
         SDL_UpdateWindowSurfaceRects(g.pWin, g.rects.data(), static_cast<int>(g.rects.size()));
+    return true;
+}
+
+void DropRenderer() {
+    if (g.pTex)
+        SDL_DestroyTexture(g.pTex);
+    if (g.pRen)
+        SDL_DestroyRenderer(g.pRen);
+    g.pTex = nullptr;
+    g.pRen = nullptr;
+    g.nTexW = g.nTexH = 0;
+    g.copies.clear();
+    g.sPath = "surface";
+    g.bRedraw = true;
+}
+
+// The texture rows each shown the same whole number of window rows, one copy each run of them,
+// so that the renderer's nearest-neighbour sampling shows every picture row on exactly the
+// window rows the row table gives it.
+void TextureCopies() {
+    g.copies.clear();
+    std::vector<int> shown(gScreens.nH, 0);
+    for (int sy : g.ymap)
+        ++shown[sy];
+    int y = g.dst.y;
+    for (int sy = 0; sy < gScreens.nH;) {
+        int m = 1;
+        while (sy + m < gScreens.nH && shown[sy + m] == shown[sy])
+            ++m;
+        if (shown[sy] > 0)
+            g.copies.push_back({{0, sy, g.nTexW, m}, {g.dst.x, y, g.dst.w, m * shown[sy]}});
+        y += m * shown[sy];
+        sy += m;
+    }
+}
+
+// The texture path: the changed rectangle (picture columns [nFrom, nTo), rows [nTop, nBottom))
+// into the texture, then the whole window drawn by the renderer. The texture is the picture's
+// size where the window shows a whole number of columns a picture column; elsewhere it is as
+// wide as the picture is shown and its columns are scaled here, with the same column table as
+// the surface path. False when the picture cannot be written.
+bool DrawTexture(const std::vector<BYTE>& vis, int nFrom, int nTo, int nTop, int nBottom,
+                 bool bLayout) {
+    if (g.dst.w <= 0 || g.dst.h <= 0)
+        return true; // a window of no size shows nothing
+    bool bWhole = g.dst.w % gScreens.nW == 0;
+    int nTexW = bWhole ? gScreens.nW : g.dst.w;
+    if (!g.pTex || nTexW != g.nTexW || gScreens.nH != g.nTexH) {
+        if (g.pTex)
+            SDL_DestroyTexture(g.pTex);
+        g.pTex = SDL_CreateTexture(g.pRen, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   nTexW, gScreens.nH);
+        if (!g.pTex) {
+            fprintf(stderr,
+                    "quillobar: the renderer cannot make the picture's texture (%s): the "
+                    "window's own picture is used\n",
+                    SDL_GetError());
+            DropRenderer();
+            return false;
+        }
+        SDL_SetTextureScaleMode(g.pTex, SDL_ScaleModeNearest);
+        g.nTexW = nTexW;
+        g.nTexH = gScreens.nH;
+        bLayout = true;
+        nFrom = nTop = 0;
+        nTo = gScreens.nW;
+        nBottom = gScreens.nH;
+    }
+    if (bLayout) {
+        TextureCopies();
+        SDL_RenderSetViewport(g.pRen, nullptr);
+    }
+    Uint32 aPal[256];
+    for (int i = 0; i < 256; ++i)
+        aPal[i] = 0xFF000000u | (Uint32(gScreens.aShown[i].peRed) << 16) |
+                  (Uint32(gScreens.aShown[i].peGreen) << 8) | gScreens.aShown[i].peBlue;
+    int x0 = bWhole ? nFrom : Column(nFrom);
+    int x1 = bWhole ? nTo : Column(nTo);
+    SDL_Rect r = {x0, nTop, x1 - x0, nBottom - nTop};
+    void* pPixels = nullptr;
+    int nPitch = 0;
+    if (r.w > 0 && r.h > 0) {
+        if (SDL_LockTexture(g.pTex, &r, &pPixels, &nPitch) != 0)
+            return false;
+        for (int y = nTop; y < nBottom; ++y)
+            ScaleRow<Uint32>(static_cast<BYTE*>(pPixels) + static_cast<size_t>(y - nTop) * nPitch,
+                             &vis[y * gScreens.nW], aPal, x0, x1, nTexW);
+        SDL_UnlockTexture(g.pTex);
+    }
+    SDL_SetRenderDrawColor(g.pRen, 0, 0, 0, 255);
+    SDL_RenderClear(g.pRen);
+    for (const auto& c : g.copies)
+        SDL_RenderCopy(g.pRen, g.pTex, &c.src, &c.dst);
+    SDL_RenderPresent(g.pRen);
+    return true;
+}
+
+void Present() {
+    g.bDirty = false;
+    g.bPresented = true;
+    if (!g.pWin || gScreens.order.empty())
+        return;
+    SDL_Surface* s = nullptr;
+    int nOutW = 0, nOutH = 0;
+    if (g.pRen) {
+        if (SDL_GetRendererOutputSize(g.pRen, &nOutW, &nOutH) != 0)
+            return;
+    } else {
+        s = SDL_GetWindowSurface(g.pWin);
+        if (!s || s->format->BytesPerPixel < 2)
+            return;
+        nOutW = s->w;
+        nOutH = s->h;
+    }
+    bool bLayout = g.bRedraw || nOutW != g.nSurfW || nOutH != g.nSurfH;
+    bool bAll = bLayout || g.shownPixels.size() != gScreens.buffers[gScreens.order[0]].size() ||
+                memcmp(gScreens.aShown, g.aShownPal, sizeof(gScreens.aShown)) != 0;
+    const std::vector<BYTE>& vis = gScreens.buffers[gScreens.order[0]];
+    // The picture columns that changed in each row, and across all rows; the rows between the
+    // first and the last that changed.
+    g.spanFrom.assign(gScreens.nH, 0);
+    g.spanTo.assign(gScreens.nH, bAll ? gScreens.nW : 0);
+    int nFrom = bAll ? 0 : gScreens.nW;
+    int nTo = bAll ? gScreens.nW : 0;
+    int nTop = bAll ? 0 : gScreens.nH;
+    int nBottom = bAll ? gScreens.nH : 0;
+    if (!bAll) {
+        for (int y = 0; y < gScreens.nH; ++y) {
+            Changed(&vis[y * gScreens.nW], &g.shownPixels[y * gScreens.nW], gScreens.nW,
+                    g.spanFrom[y], g.spanTo[y]);
+            if (g.spanFrom[y] < g.spanTo[y]) {
+                nFrom = std::min(nFrom, g.spanFrom[y]);
+                nTo = std::max(nTo, g.spanTo[y]);
+                nTop = std::min(nTop, y);
+                nBottom = y + 1;
+            }
+        }
+    }
+    if (nFrom >= nTo)
+        return;
+    if (bLayout)
+        Layout(nOutW, nOutH);
+    if (!(g.pRen ? DrawTexture(vis, nFrom, nTo, nTop, nBottom, bLayout)
+                 : DrawSurface(s, vis, nFrom, nTo, bLayout)))
+        return;
     g.bRedraw = false;
     if (g.shownPixels.size() != vis.size()) {
         g.shownPixels = vis;
@@ -460,6 +597,81 @@ void Present() {
                        &vis[y * gScreens.nW + g.spanFrom[y]], g.spanTo[y] - g.spanFrom[y]);
     }
     memcpy(g.aShownPal, gScreens.aShown, sizeof(gScreens.aShown));
+}
+
+// A renderer whose device was reset (Direct3D's lost device) has lost its textures: the picture's
+// is made again and everything drawn again at the next present.
+int OnRenderEvent(void*, SDL_Event* e) {
+    if (e->type == SDL_RENDER_DEVICE_RESET && g.pRen) {
+        if (g.pTex)
+            SDL_DestroyTexture(g.pTex);
+        g.pTex = nullptr;
+        g.bRedraw = true;
+        g.bDirty = true;
+    }
+    return 1;
+}
+
+// The glGetString of the current OpenGL context, found through SDL, so that the program needs no
+// OpenGL library of its own.
+const char* GlRendererText() {
+    using GETSTRING = const unsigned char* (*)(unsigned int);
+    void* pSym = SDL_GL_GetProcAddress("glGetString");
+    if (!pSym)
+        return nullptr;
+    GETSTRING pGet = nullptr;
+    static_assert(sizeof(pGet) == sizeof(pSym), "function and object pointers differ");
+    memcpy(&pGet, &pSym, sizeof(pGet));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    return reinterpret_cast<const char*>(pGet(kGlRenderer));
+}
+
+// The path the settings ask for, chosen again whenever they were read again; before the window
+// is shown, as the OpenGL renderers make the window again. auto asks for a renderer only where
+// the kernel has a graphics processor's render node, so that a machine without one pays a look
+// into /dev/dri and no OpenGL start; the renderer is kept only when it is the hardware's.
+void ChoosePath() {
+    const sdlbackend::SETTINGS& set = sdlbackend::Settings();
+    if (g.nPathGeneration == set.nGeneration || !g.pWin)
+        return;
+    g.nPathGeneration = set.nGeneration;
+    RENDERERMODE nMode = set.nRenderer;
+    DropRenderer();
+    if (nMode == RENDERERMODE::kSurface ||
+        (nMode == RENDERERMODE::kAuto && !RenderNodePresent("/dev/dri")))
+        return;
+    // The OpenGL renderers make the window again; one that was full screen before comes back
+    // with SDL counting it full screen at a window's size. Out of full screen first, the window's
+    // mode is set again once the path is chosen.
+    if (SDL_GetWindowFlags(g.pWin) & SDL_WINDOW_FULLSCREEN)
+        SDL_SetWindowFullscreen(g.pWin, 0);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // No vertical sync: the game's speed never depends on the refresh rate.
+    SDL_Renderer* pRen = SDL_CreateRenderer(g.pWin, -1, 0);
+    if (!pRen) {
+        if (nMode == RENDERERMODE::kTexture)
+            fprintf(stderr,
+                    "quillobar: no renderer for the texture path (%s): the window's own "
+                    "picture is used\n",
+                    SDL_GetError());
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(pRen, &info);
+    const char* pszName = info.name ? info.name : "";
+    if (nMode == RENDERERMODE::kAuto &&
+        !HardwareRenderer(pszName, (info.flags & SDL_RENDERER_ACCELERATED) != 0,
+                          strncmp(pszName, "opengl", 6) == 0 ? GlRendererText() : nullptr)) {
+        SDL_DestroyRenderer(pRen);
+        return;
+    }
+    static bool bWatching = false;
+    if (!bWatching)
+        SDL_AddEventWatch(OnRenderEvent, nullptr);
+    bWatching = true;
+    g.pRen = pRen;
+    g.sPath = std::string("texture ") + pszName;
 }
 
 bool CountsFocus() {
@@ -474,6 +686,18 @@ namespace sdlbackend {
 
 bool VideoReady() {
     return g.bVideo;
+}
+const std::string& DisplayPath() {
+    return g.sPath;
+}
+SDL_Rect FourByThree(int nW, int nH) {
+    int nDstW = nW;
+    int nDstH = nW * 3 / 4;
+    if (nDstH > nH) {
+        nDstH = nH;
+        nDstW = nH * 4 / 3;
+    }
+    return {(nW - nDstW) / 2, (nH - nDstH) / 2, nDstW, nDstH};
 }
 SDL_Window* Window() {
     return g.pWin;
@@ -512,6 +736,35 @@ bool WriteScreenshot(const std::string& sFile, std::string& sError) {
                            sError);
 }
 
+bool ShowOnRenderer(const BYTE* const* ppLine, int nW, int nH, const SDL_Color* pColours) {
+    if (!g.pRen)
+        return false;
+    int nOutW = 0, nOutH = 0;
+    if (SDL_GetRendererOutputSize(g.pRen, &nOutW, &nOutH) != 0)
+        return true;
+    SDL_Texture* pTex =
+        SDL_CreateTexture(g.pRen, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, nW, nH);
+    if (!pTex)
+        return true;
+    std::vector<Uint32> pixels(static_cast<size_t>(nW) * nH);
+    for (int y = 0; y < nH; ++y)
+        for (int x = 0; x < nW; ++x) {
+            const SDL_Color& c = pColours[ppLine[y][x]];
+            pixels[static_cast<size_t>(y) * nW + x] =
+                0xFF000000u | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
+        }
+    SDL_UpdateTexture(pTex, nullptr, pixels.data(), nW * 4);
+    SDL_SetTextureScaleMode(pTex, SDL_ScaleModeNearest);
+    SDL_Rect area = FourByThree(nOutW, nOutH);
+    SDL_RenderSetViewport(g.pRen, nullptr);
+    SDL_SetRenderDrawColor(g.pRen, 0, 0, 0, 255);
+    SDL_RenderClear(g.pRen);
+    SDL_RenderCopy(g.pRen, pTex, nullptr, &area);
+    SDL_RenderPresent(g.pRen);
+    SDL_DestroyTexture(pTex);
+    return true;
+}
+
 void LoseSurface() {
     if (CountsFocus() && !gScreens.order.empty())
         gScreens.bLosePending = true;
@@ -548,6 +801,7 @@ int InitDDraw(HWND, int nWidth, int nHeight, int, int nBackScreens) {
     if (!CreateScreens(nWidth, nHeight, nBackScreens))
         return 0;
     sdlbackend::RecordDisplay(nWidth, nHeight);
+    ChoosePath();
     SetWindowMode(!sdlbackend::Settings().bWindowed);
     SDL_ShowWindow(g.pWin);
     SDL_RaiseWindow(g.pWin);

@@ -64,18 +64,16 @@ void FillRect(CBMP& bmp, int x, int y, int w, int h, BYTE c) {
 
 // The picture, nearest-neighbour, in the largest 4:3 area of the window.
 void Show(SDL_Window* pWin, const CBMP& bmp) {
+    if (sdlbackend::ShowOnRenderer(bmp.ppLine, kBoxW, kBoxH, kaColours))
+        return;
     SDL_Surface* s = SDL_GetWindowSurface(pWin);
     if (!s)
         return;
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)
         return;
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    int nW = s->w, nH = s->w * 3 / 4;
-    if (nH > s->h) {
-        nH = s->h;
-        nW = s->h * 4 / 3;
-    }
-    int x0 = (s->w - nW) / 2, y0 = (s->h - nH) / 2;
+    SDL_Rect area = sdlbackend::FourByThree(s->w, s->h);
+    int nW = area.w, nH = area.h, x0 = area.x, y0 = area.y;
     Uint32 aPix[6];
     for (int i = 0; i < 6; ++i)
         aPix[i] = SDL_MapRGB(s->format, kaColours[i].r, kaColours[i].g, kaColours[i].b);

@@ -5,6 +5,7 @@
 #include "../core/settingsfile.h"
 #include "state.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -99,6 +100,14 @@ const SETTINGS& Settings() {
         ReadFile(s, sFile);
     if (!Env("QUILLOBAR_WINDOW").empty())
         s.bWindowed = Env("QUILLOBAR_WINDOW") == "1";
+    std::string sRenderer = Env("QUILLOBAR_RENDERER");
+    for (char& c : sRenderer)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (!sRenderer.empty() && !ParseRenderer(sRenderer, s.nRenderer))
+        fprintf(stderr,
+                "quillobar: QUILLOBAR_RENDERER must be auto, surface or texture, not '%s'; it is "
+                "ignored\n",
+                Env("QUILLOBAR_RENDERER").c_str());
     s.sRecord = Env("QUILLOBAR_RECORD");
     s.sReplay = Env("QUILLOBAR_REPLAY");
     s.sSoundFont = FindSoundFont();

@@ -26,8 +26,8 @@ constexpr int kPadControls = SDL_CONTROLLER_BUTTON_MAX + 2;
 // What the settings file sets (platform/core/settingsfile.h), then what only the command line
 // and the environment set.
 struct SETTINGS : SETTINGSFILE {
-    // bWindowed: QUILLOBAR_WINDOW=1, --window; nScale: --scale; nWinW, nWinH: 0 for the largest
-    // whole multiple that fits; anKeyDik by SDL scan code.
+    // bWindowed: QUILLOBAR_WINDOW=1, --window; nScale: --scale; nRenderer: QUILLOBAR_RENDERER;
+    // nWinW, nWinH: 0 for the largest whole multiple that fits; anKeyDik by SDL scan code.
     std::string sRecord;    // QUILLOBAR_RECORD=FILE, --record
     std::string sReplay;    // QUILLOBAR_REPLAY=FILE, --replay
     std::string sSoundFont; // QUILLOBAR_SOUNDFONT=FILE, else Debian's General MIDI font
@@ -52,6 +52,14 @@ void PresentIfDirty(); // shows what changed on the visible screen or palette
 void FrameBegins();
 void LookAgain();
 void Redraw(); // the whole window is drawn again at the next present
+// "surface" (the window's own picture, scaled by the processor) or "texture NAME" (SDL's renderer
+// NAME scales a texture), as chosen when the display was last opened.
+const std::string& DisplayPath();
+// The largest 4:3 area of a window of nW x nH, centred.
+SDL_Rect FourByThree(int nW, int nH);
+// On the texture path: shows the picture of nW x nH, its pixels indexes of pColours, in the
+// largest 4:3 area of the window, nearest-neighbour, black around it; false on the surface path.
+bool ShowOnRenderer(const BYTE* const* ppLine, int nW, int nH, const SDL_Color* pColours);
 void ToggleFullscreen();
 void LoseSurface(); // the visible surface reports itself lost once
 // Writes the visible screen, with the palette shown, as an indexed PNG file; false with a

@@ -22,10 +22,16 @@ int KeyCode(const char* pszName) {
     return strcasecmp(pszName, "Far") == 0 ? 9 : -1;
 }
 
-// Pad buttons a 0, b 1, dpleft 2 (the triggers 3 and 4), and "paddle1" 7, past the controls.
+// Pad buttons a 0, b 1, dpleft 2 (the triggers 3 and 4), and "paddle1" 7 and "paddle2" 5, past
+// the controls.
 int PadButton(const char* pszName) {
     const std::string s = pszName;
-    return s == "a" ? 0 : s == "b" ? 1 : s == "dpleft" ? 2 : s == "paddle1" ? 7 : -1;
+    return s == "a"         ? 0
+           : s == "b"       ? 1
+           : s == "dpleft"  ? 2
+           : s == "paddle1" ? 7
+           : s == "paddle2" ? 5
+                            : -1;
 }
 
 const SETTINGNAMES kNames = {KeyCode, PadButton, 4, 3, 4};
@@ -100,6 +106,13 @@ const SKIPCASE kSkipCases[] = {
      "[display]\nmode = fullscreen\nmode = full\nscale = Fit\nscale = wide\n",
      {{3, "mode must be window or fullscreen, not 'full'"},
       {5, "scale must be integer, fit or stretch, not 'wide'"}}},
+    {"Renderers",
+     "[display]\nrenderer = auto\nrenderer = Surface\nrenderer = TEXTURE\nrenderer = opengl\n"
+     "renderer =\nrenderer = texture surface\n[sound]\nrenderer = auto\n",
+     {{5, "renderer must be auto, surface or texture, not 'opengl'"},
+      {6, "renderer must be auto, surface or texture, not ''"},
+      {7, "renderer must be auto, surface or texture, not 'texture surface'"},
+      {9, "'renderer' is not a setting of [sound]"}}},
     {"Keys",
      "[keys]\nJUMP = Z\nRETURN = NoSuchKey\nRETURN = Z, F11\nLEFT = Far\nDIK_ = A\n"
      "dik_left = a, left ctrl\n",
@@ -110,11 +123,12 @@ const SKIPCASE kSkipCases[] = {
       {6, "'DIK_' is not a key the game reads"}}},
     {"PadButtons",
      "[pad]\nguide = RETURN\npaddle1 = RETURN\na = RETURN NOPE\nb = RETURN, X\n"
-     "LeftTrigger = RETURN\n",
+     "LeftTrigger = RETURN\npaddle2 = RETURN\n",
      {{2, "'guide' is not a pad button"},
       {3, "'paddle1' is not a pad button"},
       {4, "'NOPE' is not a key the game reads"},
-      {5, "'RETURN,' is not a key the game reads"}}},
+      {5, "'RETURN,' is not a key the game reads"},
+      {7, "'paddle2' is not a pad button"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, SkippedLineTest, ::testing::ValuesIn(kSkipCases),
@@ -140,6 +154,13 @@ TEST(SettingsFileTest, TheLinesTakenSetTheirValuesAndTheRestKeepTheDefaults) {
     EXPECT_EQ(s.nScale, sdlbackend::SCALE::kInteger);
     EXPECT_EQ(s.nMusicVolume, 0);
     EXPECT_EQ(s.nEffectVolume, 40);
+    EXPECT_EQ(s.nRenderer, RENDERERMODE::kAuto) << "the default";
+    ReadSettingsText("[display]\nrenderer = Texture\nrenderer = hardware\n", kNames, s);
+    EXPECT_EQ(s.nRenderer, RENDERERMODE::kTexture);
+    ReadSettingsText("[display]\nrenderer = surface\n", kNames, s);
+    EXPECT_EQ(s.nRenderer, RENDERERMODE::kSurface);
+    ReadSettingsText("[display]\nrenderer = auto\n", kNames, s);
+    EXPECT_EQ(s.nRenderer, RENDERERMODE::kAuto);
     ReadSettingsText("[display]\nscale = fit", kNames, s);
     EXPECT_EQ(s.nScale, sdlbackend::SCALE::kFit) << "a last line without its line end counts";
 }
