@@ -9,16 +9,6 @@
 
 namespace {
 
-// A palette where index i is (i, 255 - i, i / 2) except for a few plain colours.
-void MakePalette(PALENTRY* a) {
-    for (int i = 0; i < 256; ++i)
-        a[i] = {BYTE(i), BYTE(255 - i), BYTE(i / 2), 0};
-    a[0] = {0, 0, 0, 0};
-    a[1] = {255, 0, 0, 0};
-    a[2] = {0, 255, 0, 0};
-    a[3] = {0, 0, 255, 0};
-}
-
 RGB Colour(const PALENTRY& e) {
     return {e.peRed, e.peGreen, e.peBlue};
 }

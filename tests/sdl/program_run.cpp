@@ -2,6 +2,8 @@
 
 #include "support/run.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -119,4 +121,22 @@ std::string Output(const std::string& sCmd) {
         pclose(p);
     }
     return sOut;
+}
+
+bool WaitUntilSounding(RealRun& run, const std::string& sAudio) {
+    auto tEnd = Clock::now() + std::chrono::seconds(20);
+    while (run.Running() && ReadFile(sAudio).size() < 44100 && Clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return run.Running() && ReadFile(sAudio).size() >= 44100;
+}
+
+void ExpectEndOnLostDisplay(RealRun& run, OTHERXVFB& server, const std::string& sErrFile) {
+    server.Kill();
+    int nExit = run.Wait(5000);
+    std::string sErr = ReadFile(sErrFile);
+    ASSERT_NE(nExit, -1) << "still running five seconds after its display died\n" << sErr;
+    EXPECT_EQ(nExit, 1) << sErr;
+    EXPECT_NE(sErr.find("quillobar: lost the connection to the display " + server.Display()),
+              std::string::npos)
+        << sErr;
 }

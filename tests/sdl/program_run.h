@@ -40,6 +40,13 @@ class RealRun {
     int nExit = kRunning;
 };
 
+// Waits up to 20 s for the program to be up and showing its logo: the sound device, opened after
+// the display, has written a second of sound to sAudio. False when it did not.
+bool WaitUntilSounding(RealRun& run, const std::string& sAudio);
+// Kills the display the program runs on and checks that the program ends within five seconds,
+// with exit code 1 and the line that names the display.
+void ExpectEndOnLostDisplay(RealRun& run, OTHERXVFB& server, const std::string& sErrFile);
+
 int Colours(const SHOT& s);
 // The value of a "# KEY VALUE" comment of a key script, or an empty text.
 std::string Comment(const std::string& sFile, const std::string& sKey);

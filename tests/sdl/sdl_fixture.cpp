@@ -150,3 +150,12 @@ std::vector<int> SdlTest::Frame() {
             held.push_back(i);
     return held;
 }
+
+void MakePalette(PALENTRY* a) {
+    for (int i = 0; i < 256; ++i)
+        a[i] = {BYTE(i), BYTE(255 - i), BYTE(i / 2), 0};
+    a[0] = {0, 0, 0, 0};
+    a[1] = {255, 0, 0, 0};
+    a[2] = {0, 255, 0, 0};
+    a[3] = {0, 0, 255, 0};
+}

@@ -21,6 +21,8 @@ struct LOGGEDMSG {
 
 // How many lines of the text begin with sStart.
 int Lines(const std::string& s, const std::string& sStart);
+// A palette where index i is (i, 255 - i, i / 2) except for a few plain colours.
+void MakePalette(PALENTRY* a);
 
 // A replay file the backend refuses, and what its message says.
 struct BADREPLAY {

@@ -60,16 +60,6 @@ TEST(RendererChoiceTest, OnlyARenderNodeInTheFolderCounts) {
     EXPECT_TRUE(RenderNodePresent(dir.Path()));
 }
 
-// A palette where index i is (i, 255 - i, i / 2) except for a few plain colours.
-void MakePalette(PALENTRY* a) {
-    for (int i = 0; i < 256; ++i)
-        a[i] = {BYTE(i), BYTE(255 - i), BYTE(i / 2), 0};
-    a[0] = {0, 0, 0, 0};
-    a[1] = {255, 0, 0, 0};
-    a[2] = {0, 255, 0, 0};
-    a[3] = {0, 0, 255, 0};
-}
-
 void FillV(CBMPSCR* p, int nIndex) {
     ASSERT_TRUE(p->Lock());
     p->Clear(nIndex);
@@ -387,23 +377,11 @@ TEST(TexturePathProgramTest, ProgramEndsPromptlyWithAMessageWhenItsXServerDies) 
     auto env = ProgramEnv(dir, "texture");
     env.push_back({"DISPLAY", server.Display()});
     RealRun run(QUILL_BIN_640, env, dir / "err.txt");
-    // Up and showing its logo: the sound device, opened after the display, has begun to write.
-    auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (run.Running() && ReadFile(dir / "audio.raw").size() < 44100 &&
-           std::chrono::steady_clock::now() < tEnd)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(run.Running()) << ReadFile(dir / "err.txt");
+    ASSERT_TRUE(WaitUntilSounding(run, dir / "audio.raw")) << ReadFile(dir / "err.txt");
     if (HasTool("xdotool")) {
         EXPECT_EQ(LoadedOpenGl(run, server.Display()), 1) << "the OpenGL renderer's";
     }
-    server.Kill();
-    int nExit = run.Wait(5000);
-    std::string sErr = ReadFile(dir / "err.txt");
-    ASSERT_NE(nExit, -1) << "still running five seconds after its display died\n" << sErr;
-    EXPECT_EQ(nExit, 1) << sErr;
-    EXPECT_NE(sErr.find("quillobar: lost the connection to the display " + server.Display()),
-              std::string::npos)
-        << sErr;
+    ExpectEndOnLostDisplay(run, server, dir / "err.txt");
 }
 
 } // namespace
