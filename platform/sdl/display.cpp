@@ -380,6 +380,11 @@ int Column(int x) {
     return static_cast<int>((static_cast<long long>(x) * g.dst.w + gScreens.nW - 1) / gScreens.nW);
 }
 
+// An opaque pixel of the textures' format (ARGB8888).
+Uint32 Argb(Uint8 r, Uint8 g, Uint8 b) {
+    return 0xFF000000u | Uint32(r) << 16 | Uint32(g) << 8 | b;
+}
+
 // The palette as 32-bit pixels of the format.
 void MapPalette(const SDL_PixelFormat* pFormat, Uint32* aPal) {
     for (int i = 0; i < 256; ++i)
@@ -516,8 +521,8 @@ bool DrawTexture(const std::vector<BYTE>& vis, int nFrom, int nTo, int nTop, int
     }
     Uint32 aPal[256];
     for (int i = 0; i < 256; ++i)
-        aPal[i] = 0xFF000000u | (Uint32(gScreens.aShown[i].peRed) << 16) |
-                  (Uint32(gScreens.aShown[i].peGreen) << 8) | gScreens.aShown[i].peBlue;
+        aPal[i] =
+            Argb(gScreens.aShown[i].peRed, gScreens.aShown[i].peGreen, gScreens.aShown[i].peBlue);
     int x0 = bWhole ? nFrom : Column(nFrom);
     int x1 = bWhole ? nTo : Column(nTo);
     SDL_Rect r = {x0, nTop, x1 - x0, nBottom - nTop};
@@ -750,8 +755,7 @@ bool ShowOnRenderer(const BYTE* const* ppLine, int nW, int nH, const SDL_Color* 
     for (int y = 0; y < nH; ++y)
         for (int x = 0; x < nW; ++x) {
             const SDL_Color& c = pColours[ppLine[y][x]];
-            pixels[static_cast<size_t>(y) * nW + x] =
-                0xFF000000u | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
+            pixels[static_cast<size_t>(y) * nW + x] = Argb(c.r, c.g, c.b);
         }
     SDL_UpdateTexture(pTex, nullptr, pixels.data(), nW * 4);
     SDL_SetTextureScaleMode(pTex, SDL_ScaleModeNearest);
