@@ -238,6 +238,22 @@ TEST(PcxCodec, RunsThatSpillPastTheLastLineAreCut) {
     EXPECT_EQ(pic.nColors, 256);
 }
 
+// A 5 x 1 picture, so each line is padded to 6 bytes: a lone byte below 0xC0 is written as
+// itself, a lone byte of 0xC0 or more and a repeat as runs; the header gives 72 dots an inch
+// both ways.
+TEST(PcxCodec, WrittenBytesAreTheShortestRunsAndTheHeaderNamesItsResolution) {
+    const BYTE aPixels[5] = {5, 0xC7, 9, 9, 9};
+    PALENTRY aPal[256] = {};
+    std::vector<BYTE> file = EncodePcx(5, 1, aPixels, 5, aPal);
+    ASSERT_GE(file.size(), 128u + 769u);
+    EXPECT_EQ(std::vector<BYTE>(file.begin() + 12, file.begin() + 16),
+              (std::vector<BYTE>{72, 0, 72, 0}));
+    EXPECT_EQ(std::vector<BYTE>(file.begin() + 128, file.end() - 769),
+              (std::vector<BYTE>{5, 0xC1, 0xC7, 0xC3, 9, 0}))
+        << "5 alone, 0xC7 as a run of one, 9 three times, the padding byte alone";
+    EXPECT_EQ(file[file.size() - 769], 0x0C);
+}
+
 TEST(PcxCodec, ReasonsNameTheFault) {
     PCXPICTURE pic;
     std::string sError;
