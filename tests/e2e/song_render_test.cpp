@@ -166,6 +166,31 @@ TEST(SongRender, ASongThatCannotBeReadIsNamed) {
     EXPECT_FALSE(PathExists(dir / "Gone.Mid.0123456789abcdef.wav"));
 }
 
+// Only the song's own renderings under another key of 16 lowercase hexadecimal digits, and the
+// temporary files of ended processes, are old renderings; every other name stays.
+TEST(SongRender, OnlyNamesOfTheSongsOtherRenderingsAreRemoved) {
+    TempDir dir;
+    const std::string sKey = "0123456789abcdef";
+    const std::vector<std::pair<std::string, bool>> names = {
+        {"Open.Mid.0123456789abcdef.wav", false},              // the new rendering
+        {"Open.Mid.fedcba9876543210.wav", true},               // an older one
+        {"Open.Mid.fedcba987654321g.wav", false},              // not hexadecimal
+        {"Open.Mid.zzzzzzzzzzzzzzzz.wav", false},              // nor this
+        {"Open.Mid.FEDCBA9876543210.wav", false},              // capitals are no key
+        {"Open.Mid.fedcba987654321.wav", false},               // fifteen digits
+        {"Open.Mid.fedcba9876543210.wavx", false},             // another ending
+        {"Boss.Mid.fedcba9876543210.wav", false},              // another song's
+        {"Open.Mid.fedcba9876543210.wav.part999999999", true}, // no such process
+        {"Open.Mid.fedcba9876543210.wav.part1", false},        // a live one
+        {"Open.Mid.fedcba9876543210.wav.part0123", false},     // not a process id
+    };
+    for (const auto& n : names)
+        dir.Write(n.first, "x");
+    EXPECT_EQ(songcache::RemoveStale(dir.Path(), "Open.Mid", sKey), std::vector<std::string>{});
+    for (const auto& n : names)
+        EXPECT_EQ(PathExists(dir / n.first), !n.second) << n.first;
+}
+
 TEST_F(SongRenderTest, NoRenderLeavesTheSongsAsTheyAre) {
     RUNRESULT r = Build({"--no-render"});
     ASSERT_EQ(r.nExit, 0) << r.sErr;
