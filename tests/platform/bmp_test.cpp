@@ -128,6 +128,23 @@ TEST(BitmapSpritePut, TablePutWithoutATableDrawsPlain) {
               Expected(before, 10, 10, 1, 2, 6, 5, kPicture, 0, [](BYTE, BYTE s) { return s; }));
 }
 
+// A size of nothing or past 16384 a side is refused, and the bitmap it was asked of is left
+// empty (its old pixels freed, no row pointing into them), so it is safe to use and to free.
+TEST(BitmapCreate, ARefusedSizeLeavesAnEmptyBitmap) {
+    for (auto [w, h] : {std::pair{0, 5}, std::pair{5, -1}, std::pair{16385, 2}}) {
+        CBMP bmp(4, 3);
+        ASSERT_NE(bmp.ppLine, nullptr);
+        EXPECT_EQ(bmp.Create(w, h), 0) << w << "x" << h;
+        EXPECT_EQ(bmp.ppLine, nullptr);
+        EXPECT_EQ(bmp.pBits, nullptr);
+        EXPECT_EQ(bmp.nW, 0);
+        EXPECT_EQ(bmp.nH, 0);
+        bmp.Clear(7); // nothing to clear
+        EXPECT_EQ(bmp.Create(2, 2), 1);
+        EXPECT_EQ(bmp.ppLine[1][1], 0);
+    }
+}
+
 TEST(BitmapPut, CopiesAWholeBitmapClipped) {
     CBMP src(4, 3);
     for (int y = 0; y < 3; ++y)
